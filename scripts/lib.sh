@@ -1,0 +1,43 @@
+# Shared by scripts/run, scripts/test and scripts/screenshot: installs what is
+# missing and configures and builds the project. Source it; do not run it.
+
+set -euo pipefail
+
+TAVIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TAVIX_BUILD_DIR="${TAVIX_BUILD_DIR:-$TAVIX_ROOT/build}"
+
+TAVIX_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    juce-modules-source
+    libasound2-dev libjack-jackd2-dev jackd2
+    libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libcurl4-gnutls-dev libpng-dev libjpeg-dev
+    fonts-jetbrains-mono fonts-dejavu-core
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth x11-apps imagemagick
+)
+
+tavix_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+tavix_install_missing() {
+    local missing=()
+    local package
+    for package in "${TAVIX_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        tavix_as_root apt-get update -qq
+        tavix_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+tavix_build() {
+    cmake -S "$TAVIX_ROOT" -B "$TAVIX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$TAVIX_BUILD_DIR" --parallel "$(nproc)"
+}

@@ -1,0 +1,46 @@
+#include "app/App.h"
+
+#include "app/MainComponent.h"
+#include "app/MainWindow.h"
+#include "audio/AudioEngine.h"
+#include "look/ThemeBroadcaster.h"
+
+namespace Norvane
+{
+
+App::App() = default;
+
+App::~App()
+{
+    mainWindow.reset();
+    theme.reset();
+    audioEngine.reset();
+}
+
+const juce::String App::getApplicationName()    { return applicationName; }
+const juce::String App::getApplicationVersion() { return applicationVersion; }
+bool App::moreThanOneInstanceAllowed()          { return false; }
+
+void App::initialise (const juce::String&)
+{
+    audioEngine = std::make_unique<AudioEngine>();
+    theme = std::make_unique<ThemeBroadcaster>();
+    auto* desk = new MainComponent (audioEngine.get(), theme.get());
+    mainWindow = std::make_unique<MainWindow> (applicationName, desk);
+}
+
+void App::shutdown()
+{
+    mainWindow.reset();
+    audioEngine.reset();
+    theme.reset();
+}
+
+void App::anotherInstanceStarted (const juce::String&) {}
+
+void App::systemRequestedQuit()
+{
+    quit();
+}
+
+} // namespace Norvane

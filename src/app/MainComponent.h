@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/PressPairDetector.h"
+
+namespace Norvane
+{
+
+class AudioEngine;
+class ThemeBroadcaster;
+
+/** The desk: the one component that fills the main window and owns everything
+    the desk shows or runs. Its 66 ms timer is the desk's main loop.
+
+    Its methods are spread over several files by concern:
+      MainComponent.cpp        construction, destruction, change messages
+      MainComponentTimer.cpp   the main loop step
+      MainComponentMouse.cpp   presses on the desk surface, listen and solo
+*/
+class MainComponent final : public juce::Component,
+                            private juce::ChangeListener,
+                            private juce::Timer
+{
+public:
+    MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadcaster);
+    ~MainComponent() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Counts as user activity for the auto-lock. */
+    void noteActivity();
+
+    /** A cell's tap: heard on the headphones. Channels of 64 or more are ignored. */
+    void listenToChannel (int channel);
+
+    /** A cell's solo request: the solo view of that channel. */
+    void soloChannel (int channel);
+
+    /** Locks the desk at once. */
+    void lockNow();
+
+    bool isLocked() const noexcept { return locked; }
+
+    int getViewMode() const noexcept { return viewMode; }
+    int getPageOrSoloIndex() const noexcept { return pageOrSoloIndex; }
+
+    static constexpr int timerPeriodMs = 66;
+    static constexpr int backgroundDoublePressGapMs = 300;
+    static constexpr int headerBandHeight = 60;
+
+    /** One step of the main loop, as the timer runs it; tests call it to step
+        the desk without waiting. */
+    void runMainLoopStep();
+
+private:
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void addControls();
+    bool hasPin() const;
+
+    // links
+    AudioEngine* audioEngine;
+    ThemeBroadcaster* theme;
+
+    // view
+    int viewMode = 0;
+    int transport = 0;
+    int pageOrSoloIndex = 0;
+    bool peakHold = true;
+
+    // controls
+    juce::TextButton themeButton { "DARK" };
+    juce::TextButton peakHoldButton { "PEAK HOLD" };
+    juce::TextButton setupButton { "SETUP" };
+    juce::TextButton gridButton { "64 CH" };
+    juce::TextButton pageButton { "8 CH" };
+    juce::TextButton soloButton { "SOLO" };
+    juce::TextButton prevButton { "<" };
+    juce::TextButton nextButton { ">" };
+    juce::TextButton muteButton { "MUTE" };
+    juce::TextButton danteButton { "DANTE" };
+    juce::TextButton avbButton { "AVB" };
+    juce::ComboBox deviceCombo;
+    juce::ComboBox rateCombo;
+    juce::TextButton connectButton { "CONNECT" };
+
+    // lock
+    bool locked = false;
+    juce::String pinHash, pinSalt;
+    int autoLockMinutes = 0;
+    juce::int64 lastActivityMs = 0;   // monotonic
+
+    // mouse
+    PressPairDetector backgroundPresses { backgroundDoublePressGapMs };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+
+} // namespace Norvane

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/DelayedCalls.h"
+#include "platform/MessageBoxes.h"
+#include "platform/UrlOpener.h"
+
+namespace Norvane::Testing
+{
+
+/** A clock that moves only when told. Both time bases start apart, so a test
+    that mixes them up sees it. */
+class ManualClock final : public Clock
+{
+public:
+    juce::int64 wallMs() const override { return wall; }
+    juce::int64 monotonicMs() const override { return monotonic; }
+
+    void advance (juce::int64 milliseconds) { wall += milliseconds; monotonic += milliseconds; }
+
+    juce::int64 wall = 1'765'600'000'000;   // a December 2025 afternoon
+    juce::int64 monotonic = 5'000'000;
+
+private:
+    Clock::ScopedOverride installed { *this };
+};
+
+/** Records the message boxes the desk would show, answers questions as told. */
+class RecordingMessageBoxes final : public MessageBoxes
+{
+public:
+    struct Shown
+    {
+        juce::MessageBoxIconType icon;
+        juce::String title, text;
+        bool question = false;
+    };
+
+    void showNotice (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
+    {
+        shown.push_back ({ icon, title, text, false });
+    }
+
+    void askYesNo (const juce::String& title, const juce::String& text, std::function<void (bool)> onAnswer) override
+    {
+        shown.push_back ({ juce::MessageBoxIconType::QuestionIcon, title, text, true });
+        pendingAnswers.push_back (std::move (onAnswer));
+    }
+
+    std::vector<Shown> shown;
+    std::vector<std::function<void (bool)>> pendingAnswers;
+
+private:
+    MessageBoxes::ScopedOverride installed { *this };
+};
+
+/** Holds delayed calls until the test runs them. */
+class ManualDelayedCalls final : public DelayedCalls
+{
+public:
+    struct Pending
+    {
+        int delayMs;
+        std::function<void()> callback;
+    };
+
+    void callAfterDelay (int milliseconds, std::function<void()> callback) override
+    {
+        const juce::ScopedLock sl (lock);
+        pending.push_back ({ milliseconds, std::move (callback) });
+    }
+
+    void callAsync (std::function<void()> callback) override
+    {
+        const juce::ScopedLock sl (lock);
+        pending.push_back ({ 0, std::move (callback) });
+    }
+
+    /** Runs every call queued so far (not those they queue); returns how many ran. */
+    int runAll()
+    {
+        std::vector<Pending> toRun;
+        {
+            const juce::ScopedLock sl (lock);
+            toRun.swap (pending);
+        }
+
+        for (auto& call : toRun)
+            call.callback();
+
+        return (int) toRun.size();
+    }
+
+    size_t size() const
+    {
+        const juce::ScopedLock sl (lock);
+        return pending.size();
+    }
+
+private:
+    juce::CriticalSection lock;
+    std::vector<Pending> pending;
+    DelayedCalls::ScopedOverride installed { *this };
+};
+
+/** Records the addresses the desk would open. */
+class RecordingUrlOpener final : public UrlOpener
+{
+public:
+    bool open (const juce::URL& url) override
+    {
+        opened.push_back (url.toString (true));
+        return result;
+    }
+
+    std::vector<juce::String> opened;
+    bool result = true;
+
+private:
+    UrlOpener::ScopedOverride installed { *this };
+};
+
+/** Runs the message loop for a while, so async messages get delivered. */
+void pumpMessages (int milliseconds = 50);
+
+} // namespace Norvane::Testing
