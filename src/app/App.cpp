@@ -5,6 +5,8 @@
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
 
+#include <csignal>
+
 namespace Norvane
 {
 
@@ -23,6 +25,10 @@ bool App::moreThanOneInstanceAllowed()          { return false; }
 
 void App::initialise (const juce::String&)
 {
+    // A phone or receiver that disappears mid-write must end its connection,
+    // not the desk: writes to a closed socket report an error instead.
+    std::signal (SIGPIPE, SIG_IGN);
+
     audioEngine = std::make_unique<AudioEngine>();
     theme = std::make_unique<ThemeBroadcaster>();
     auto* desk = new MainComponent (audioEngine.get(), theme.get());

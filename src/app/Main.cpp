@@ -1,3 +1,16 @@
 #include "app/App.h"
+#include "platform/DisplayPreparation.h"
 
-START_JUCE_APPLICATION (Norvane::App)
+namespace Norvane
+{
+    /** The application factory the framework's entry point calls once. */
+    juce::JUCEApplicationBase* createApplication() { return new App(); }
+}
+
+int main (int argc, char* argv[])
+{
+    Norvane::prepareDisplayForWindows();
+
+    juce::JUCEApplicationBase::createInstance = &Norvane::createApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

@@ -8,6 +8,7 @@ namespace
 {
     struct SizingCase
     {
+        const char* name;
         juce::Point<int> userArea, content, expected;
     };
 
@@ -20,9 +21,10 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Displays, WindowSizingTest, testing::Values (
-        SizingCase { { 1920, 1040 }, { 1600, 1000 }, { 1600, 936 } },
-        SizingCase { { 1280, 720 },  { 1600, 1000 }, { 1152, 648 } },
-        SizingCase { { 3840, 2120 }, { 1600, 1000 }, { 1600, 1000 } },
-        SizingCase { { 1777, 1111 }, { 1600, 1000 }, { 1599, 999 } }));
+        SizingCase { "fullHd",    { 1920, 1040 }, { 1600, 1000 }, { 1600, 936 } },
+        SizingCase { "hd",        { 1280, 720 },  { 1600, 1000 }, { 1152, 648 } },
+        SizingCase { "ultraHd",   { 3840, 2120 }, { 1600, 1000 }, { 1600, 1000 } },
+        SizingCase { "truncates", { 1777, 1111 }, { 1600, 1000 }, { 1599, 999 } }),
+        [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 }
 }

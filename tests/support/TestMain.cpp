@@ -1,5 +1,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/DisplayPreparation.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,6 +18,7 @@ int main (int argc, char** argv)
     if (testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
+    Norvane::prepareDisplayForWindows();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }

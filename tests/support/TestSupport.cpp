@@ -11,4 +11,40 @@ void pumpMessages (int milliseconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
+int countPixelsUnlike (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+
+    area = area.getIntersection (image.getBounds());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (pixels.getPixelColour (x, y) != colour)
+                ++count;
+
+    return count;
+}
+
+juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> position,
+                                 juce::ModifierKeys modifiers, int numberOfClicks)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &target, &target, juce::Time::getCurrentTime(), position,
+                             juce::Time::getCurrentTime(), numberOfClicks, false);
+}
+
+juce::Image renderImage (int width, int height, juce::Colour background,
+                         const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    draw (g);
+    return image;
+}
+
 } // namespace Norvane::Testing

@@ -128,4 +128,17 @@ private:
 /** Runs the message loop for a while, so async messages get delivered. */
 void pumpMessages (int milliseconds = 50);
 
+/** Pixels of the image (or of an area of it) whose colour differs from the
+    given one: how much was drawn over a plain fill. */
+int countPixelsUnlike (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {});
+
+/** A mouse event as the component would receive it, for calling its mouse
+    handlers directly. */
+juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> position,
+                                 juce::ModifierKeys modifiers = {}, int numberOfClicks = 1);
+
+/** Renders a drawing function into a fresh ARGB image filled with a colour. */
+juce::Image renderImage (int width, int height, juce::Colour background,
+                         const std::function<void (juce::Graphics&)>& draw);
+
 } // namespace Norvane::Testing
