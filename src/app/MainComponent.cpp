@@ -12,10 +12,14 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     : audioEngine (engine),
       theme (themeBroadcaster)
 {
+    setLookAndFeel (&lookAndFeel);
+
     theme->addChangeListener (this);
     audioEngine->addChangeListener (this);
 
     addControls();
+    applyThemeColours();
+    updateMuteButton();
 
     noteActivity();
     startTimer (timerPeriodMs);
@@ -30,6 +34,7 @@ MainComponent::~MainComponent()
     theme->removeChangeListener (this);
     audioEngine->removeChangeListener (this);
     stopTimer();
+    setLookAndFeel (nullptr);
 }
 
 void MainComponent::addControls()
@@ -38,18 +43,23 @@ void MainComponent::addControls()
 
     const auto show = [this] (juce::Component& control) { addAndMakeVisible (control); };
 
+    themeButton.onClick = [this] { toggleTheme(); };
     show (themeButton);
 
     peakHoldButton.setClickingTogglesState (true);
     peakHoldButton.setToggleState (true, juce::dontSendNotification);
+    peakHoldButton.onClick = [this] { togglePeakHold(); };
     show (peakHoldButton);
 
     show (setupButton);
 
+    int mode = 0;
     for (auto* viewButton : { &gridButton, &pageButton, &soloButton })
     {
         viewButton->setClickingTogglesState (true);
+        viewButton->onClick = [this, mode] { setViewMode (mode); };
         show (*viewButton);
+        ++mode;
     }
     gridButton.setToggleState (true, juce::dontSendNotification);
 
@@ -60,8 +70,11 @@ void MainComponent::addControls()
     }
     danteButton.setToggleState (true, juce::dontSendNotification);
 
+    prevButton.onClick = [this] { previousPage(); };
     show (prevButton);
+    nextButton.onClick = [this] { nextPage(); };
     show (nextButton);
+    muteButton.onClick = [this] { stopListening(); };
     show (muteButton);
 
     deviceCombo.setTextWhenNothingSelected (juce::String::fromUTF8 ("Select audio device\xe2\x80\xa6"));
@@ -98,16 +111,15 @@ void MainComponent::lockNow()
     repaint();
 }
 
-void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // Buttons and combo boxes keep the colours they were given, so a new theme
+    // is handed to them here; painted parts pick it up on the repaint.
+    if (source == theme)
+        applyThemeColours();
+
+    updateMuteButton();
     repaint();
 }
-
-void MainComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (theme->palette()[PaletteRole::windowBackground]);
-}
-
-void MainComponent::resized() {}
 
 } // namespace Norvane

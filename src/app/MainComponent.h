@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/DeskLayout.h"
 #include "app/PressPairDetector.h"
+#include "look/DeskLookAndFeel.h"
+#include "look/ThemePalette.h"
 
 namespace Norvane
 {
@@ -14,9 +17,12 @@ class ThemeBroadcaster;
     the desk shows or runs. Its 66 ms timer is the desk's main loop.
 
     Its methods are spread over several files by concern:
-      MainComponent.cpp        construction, destruction, change messages
-      MainComponentTimer.cpp   the main loop step
-      MainComponentMouse.cpp   presses on the desk surface, listen and solo
+      MainComponent.cpp         construction, destruction, change messages
+      MainComponentTimer.cpp    the main loop step
+      MainComponentMouse.cpp    presses on the desk surface, listen and solo
+      MainComponentPaint.cpp    header, toolbar strip and footer
+      MainComponentLayout.cpp   placing the controls and the grid, button colours
+      MainComponentToolbar.cpp  theme, peak hold, view modes, paging, MUTE
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -38,6 +44,17 @@ public:
 
     /** A cell's solo request: the solo view of that channel. */
     void soloChannel (int channel);
+
+    // Toolbar commands
+    void toggleTheme();
+    void togglePeakHold();
+    void setViewMode (int mode);
+    void previousPage();
+    void nextPage();
+    void stopListening();
+
+    /** The rectangle the channel cells share. */
+    juce::Rectangle<int> getGridArea() const;
 
     /** Locks the desk at once. */
     void lockNow();
@@ -61,6 +78,18 @@ private:
 
     void addControls();
     bool hasPin() const;
+
+    void drawHeader (juce::Graphics& g, juce::Rectangle<int> area);
+    void drawFooter (juce::Graphics& g, juce::Rectangle<int> area);
+    void drawToolbarStrip (juce::Graphics& g, juce::Rectangle<int> area);
+    void layoutGrid (juce::Rectangle<int> gridArea);
+    static void applyButtonColours (const ThemePalette& palette, juce::TextButton& button);
+    void applyThemeColours();
+    void updateMuteButton();
+    void repaintFooterWhenTheSecondChanges();
+
+    // Declared first so that it outlives every child that draws with it.
+    DeskLookAndFeel lookAndFeel;
 
     // links
     AudioEngine* audioEngine;
@@ -96,6 +125,9 @@ private:
 
     // mouse
     PressPairDetector backgroundPresses { backgroundDoublePressGapMs };
+
+    // the second the footer clock showed last
+    juce::int64 footerSecondShown = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

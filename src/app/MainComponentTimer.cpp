@@ -21,6 +21,7 @@ void MainComponent::runMainLoopStep()
         audioEngine->tickDemo();
 
     repaint (0, 0, getWidth(), std::min (getHeight(), headerBandHeight));
+    repaintFooterWhenTheSecondChanges();
 }
 
 } // namespace Norvane

@@ -18,6 +18,8 @@ void AudioEngine::setListenChannel (int channel)
 
 void AudioEngine::tickDemo() {}
 
+void AudioEngine::resetAllHolds() {}
+
 void AudioEngine::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputChannelData,
                                                     int numOutputChannels, int numSamples,
                                                     const juce::AudioIODeviceCallbackContext&)

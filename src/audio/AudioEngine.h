@@ -23,6 +23,9 @@ public:
     /** One step of the demo generator. Message thread. */
     void tickDemo();
 
+    /** Every meter's hold back to -120 dB and its hold time to 0. */
+    void resetAllHolds();
+
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
                                            float* const* outputChannelData, int numOutputChannels,
                                            int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
@@ -31,6 +34,8 @@ public:
 
     std::atomic<bool> demoMode { false };
     std::atomic<bool> running { false };
+    std::atomic<int> activeInputChannels { 0 };
+    std::atomic<double> sampleRate { 0.0 };
     std::atomic<int> listenChannel { -1 };
     std::atomic<float> listenGainTarget { 0.0f };
 

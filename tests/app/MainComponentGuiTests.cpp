@@ -40,7 +40,7 @@ namespace
                 texts.add (button->getButtonText());
 
         EXPECT_EQ (texts.joinIntoString ("|"),
-                   "DARK|PEAK HOLD|SETUP|64 CH|8 CH|SOLO|DANTE|AVB|<|>|MUTE|CONNECT");
+                   "DARK|PEAK HOLD|SETUP|64 CH|8 CH|SOLO|DANTE|AVB|<|>|MUTED|CONNECT");
     }
 
     TEST_F (DeskTest, BackgroundDoublePressStopsListening)

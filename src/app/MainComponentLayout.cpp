@@ -1,0 +1,82 @@
+#include "app/MainComponent.h"
+
+#include "audio/AudioEngine.h"
+#include "look/ThemeBroadcaster.h"
+
+namespace Norvane
+{
+
+juce::Rectangle<int> MainComponent::getGridArea() const
+{
+    return DeskLayout::computeGridArea (getWidth(), getHeight());
+}
+
+void MainComponent::resized()
+{
+    const auto layout = DeskLayout::compute (getWidth(), getHeight(), viewMode, pageOrSoloIndex);
+
+    themeButton.setBounds (layout.themeButton);
+    peakHoldButton.setBounds (layout.peakHoldButton);
+    setupButton.setBounds (layout.setupButton);
+
+    gridButton.setBounds (layout.gridButton);
+    pageButton.setBounds (layout.pageButton);
+    soloButton.setBounds (layout.soloButton);
+    prevButton.setBounds (layout.prevButton);
+    nextButton.setBounds (layout.nextButton);
+    muteButton.setBounds (layout.muteButton);
+    danteButton.setBounds (layout.danteButton);
+    avbButton.setBounds (layout.avbButton);
+    deviceCombo.setBounds (layout.deviceCombo);
+    rateCombo.setBounds (layout.rateCombo);
+    connectButton.setBounds (layout.connectButton);
+
+    prevButton.setVisible (layout.pagingVisible);
+    nextButton.setVisible (layout.pagingVisible);
+
+    layoutGrid (layout.gridArea);
+}
+
+void MainComponent::layoutGrid (juce::Rectangle<int> gridArea)
+{
+    juce::ignoreUnused (DeskLayout::layoutCells (gridArea, viewMode, pageOrSoloIndex));
+}
+
+void MainComponent::applyButtonColours (const ThemePalette& palette, juce::TextButton& button)
+{
+    button.setColour (juce::TextButton::buttonColourId, palette[PaletteRole::chipFill]);
+    button.setColour (juce::TextButton::buttonOnColourId, palette[PaletteRole::accent]);
+    button.setColour (juce::TextButton::textColourOffId, palette[PaletteRole::primaryText]);
+    button.setColour (juce::TextButton::textColourOnId, palette[PaletteRole::headerFill]);
+}
+
+void MainComponent::applyThemeColours()
+{
+    const auto& palette = theme->palette();
+
+    for (auto* button : { &themeButton, &peakHoldButton, &setupButton, &gridButton, &pageButton, &soloButton,
+                          &prevButton, &nextButton, &danteButton, &avbButton })
+        applyButtonColours (palette, *button);
+
+    connectButton.setColour (juce::TextButton::buttonColourId, palette[PaletteRole::accent]);
+    connectButton.setColour (juce::TextButton::textColourOffId, palette[PaletteRole::headerFill]);
+
+    deviceCombo.setColour (juce::ComboBox::backgroundColourId, palette[PaletteRole::buttonFill]);
+    deviceCombo.setColour (juce::ComboBox::textColourId, palette[PaletteRole::primaryText]);
+    rateCombo.setColour (juce::ComboBox::backgroundColourId, palette[PaletteRole::chipFill]);
+    rateCombo.setColour (juce::ComboBox::textColourId, palette[PaletteRole::primaryText]);
+}
+
+void MainComponent::updateMuteButton()
+{
+    const auto& palette = theme->palette();
+    const bool listening = audioEngine->listenChannel >= 0;
+
+    muteButton.setEnabled (listening);
+    muteButton.setColour (juce::TextButton::buttonColourId, palette[listening ? PaletteRole::red : PaletteRole::chipFill]);
+    muteButton.setColour (juce::TextButton::textColourOffId, listening ? juce::Colours::white : palette[PaletteRole::secondaryText]);
+    muteButton.setButtonText (listening ? "MUTE" : "MUTED");
+    muteButton.repaint();
+}
+
+} // namespace Norvane

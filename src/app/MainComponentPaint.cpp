@@ -1,0 +1,101 @@
+#include "app/MainComponent.h"
+
+#include "app/DeskTexts.h"
+#include "app/StatusChip.h"
+#include "audio/AudioEngine.h"
+#include "look/BrandDrawing.h"
+#include "look/Fonts.h"
+#include "look/ThemeBroadcaster.h"
+#include "platform/Clock.h"
+
+namespace Norvane
+{
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    const auto layout = DeskLayout::compute (getWidth(), getHeight(), viewMode, pageOrSoloIndex);
+
+    g.fillAll (theme->palette()[PaletteRole::windowBackground]);
+    drawHeader (g, layout.header);
+    drawToolbarStrip (g, layout.toolbar);
+    drawFooter (g, layout.footer);
+}
+
+void MainComponent::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto& palette = theme->palette();
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+
+    g.setColour (palette[PaletteRole::headerFill]);
+    g.fillRect (area);
+    g.setColour (palette[PaletteRole::accent]);
+    g.fillRect (x, y + h - std::min (h, 2), w, std::min (h, 2));
+
+    const auto brandWidth = std::min (w, DeskLayout::brandWidth);
+    const auto inner = std::max (0, brandWidth - 20);
+    const auto innerHeight = std::max (0, h - std::min (h, 2) - 16);
+
+    const auto logoWidth = std::min (inner, 80);
+    drawLogoMark (g, juce::Rectangle<int> (x + 10, y + 8, logoWidth, innerHeight).toFloat(), juce::Colours::transparentBlack);
+
+    const auto wordmarkWidth = std::min (inner - logoWidth, 160);
+    drawWordmark (g, juce::Rectangle<int> (x + 10 + logoWidth, y + 8, wordmarkWidth, innerHeight).toFloat(),
+                  palette[PaletteRole::primaryText], palette[PaletteRole::accent], 22.0f);
+
+    g.setColour (palette[PaletteRole::accent]);
+    g.setFont (jetbrainsFont (9.5f, true));
+    g.drawText ("Tavix  /  DANTE MONITOR",
+                juce::Rectangle<int> (x + 10 + logoWidth + wordmarkWidth, y + 8,
+                                      std::min (inner - logoWidth - wordmarkWidth, 180), innerHeight),
+                juce::Justification::centredLeft, true);
+
+    auto chips = DeskLayout::chipAreaIn (area);
+
+    StatusChip::draw (g, palette, chips, "LISTEN", DeskTexts::listenChip (audioEngine->listenChannel), {});
+    StatusChip::draw (g, palette, chips, "CH", DeskTexts::channelsChip (audioEngine->activeInputChannels), {});
+    StatusChip::draw (g, palette, chips, "SR", DeskTexts::sampleRateChip (audioEngine->sampleRate), {});
+
+    const bool live = audioEngine->running;
+    StatusChip::draw (g, palette, chips, "LINK", DeskTexts::linkChip (live),
+                      palette[live ? PaletteRole::green : PaletteRole::grey]);
+}
+
+void MainComponent::drawToolbarStrip (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto& palette = theme->palette();
+
+    g.setColour (palette[PaletteRole::panelBackground]);
+    g.fillRect (area);
+
+    const auto line = std::min (area.getHeight(), 1);
+    g.setColour (palette[PaletteRole::outline]);
+    g.fillRect (area.getX(), area.getBottom() - line, area.getWidth(), line);
+}
+
+void MainComponent::drawFooter (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto& palette = theme->palette();
+
+    g.setColour (palette[PaletteRole::headerFill]);
+    g.fillRect (area);
+
+    g.setColour (palette[PaletteRole::dimText]);
+    g.setFont (jetbrainsFont (9.0f, true));
+
+    const juce::Rectangle<int> text (area.getX() + 16, area.getY(), std::max (0, area.getWidth() - 32), std::max (0, area.getHeight()));
+    g.drawText (DeskTexts::footerCredit(), text, juce::Justification::centredLeft, true);
+
+    const auto now = juce::Time (Clock::get().wallMs());
+    footerSecondShown = now.toMilliseconds() / 1000;
+    g.drawText (DeskTexts::footerTime (now), text, juce::Justification::centredRight, true);
+}
+
+void MainComponent::repaintFooterWhenTheSecondChanges()
+{
+    // The timer repaints only the header; without this the clock would stand
+    // still until something else repainted the footer.
+    if (Clock::get().wallMs() / 1000 != footerSecondShown)
+        repaint (DeskLayout::compute (getWidth(), getHeight(), viewMode, pageOrSoloIndex).footer);
+}
+
+} // namespace Norvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Norvane
+{
+
+/** The desk's controls in its own face: JUCE's default sans face is wider
+    than the desk's narrow buttons and combo boxes allow ("DANTE" in 52 px). */
+class DeskLookAndFeel final : public juce::LookAndFeel_V4
+{
+public:
+    DeskLookAndFeel() = default;
+
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    juce::Font getComboBoxFont (juce::ComboBox& box) override;
+    juce::Font getPopupMenuFont() override;
+    juce::Font getLabelFont (juce::Label& label) override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeskLookAndFeel)
+};
+
+} // namespace Norvane
