@@ -17,6 +17,8 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     theme->addChangeListener (this);
     audioEngine->addChangeListener (this);
 
+    loadSettings();
+
     addControls();
     applyThemeColours();
     updateMuteButton();

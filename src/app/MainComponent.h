@@ -23,6 +23,7 @@ class ThemeBroadcaster;
       MainComponentPaint.cpp    header, toolbar strip and footer
       MainComponentLayout.cpp   placing the controls and the grid, button colours
       MainComponentToolbar.cpp  theme, peak hold, view modes, paging, MUTE
+      MainComponentSettings.cpp settings.json
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -55,6 +56,11 @@ public:
 
     /** The rectangle the channel cells share. */
     juce::Rectangle<int> getGridArea() const;
+
+    // settings.json
+    juce::File getSettingsFile() const;
+    void loadSettings();
+    void saveSettings();
 
     /** Locks the desk at once. */
     void lockNow();
@@ -117,11 +123,18 @@ private:
     juce::ComboBox rateCombo;
     juce::TextButton connectButton { "CONNECT" };
 
+    // audio QC switches
+    bool qcLogging = true, qcVisual = true, qcAudible = true;
+
     // lock
     bool locked = false;
     juce::String pinHash, pinSalt;
     int autoLockMinutes = 0;
     juce::int64 lastActivityMs = 0;   // monotonic
+
+    // channel settings
+    std::array<int, 64> prep {};
+    std::array<juce::uint32, 64> colours {};
 
     // mouse
     PressPairDetector backgroundPresses { backgroundDoublePressGapMs };

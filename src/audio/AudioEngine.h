@@ -36,6 +36,8 @@ public:
     std::atomic<bool> running { false };
     std::atomic<int> activeInputChannels { 0 };
     std::atomic<double> sampleRate { 0.0 };
+    std::atomic<bool> peakHoldPermanent { false };
+    std::atomic<int> crackleSensitivity { 0 };
     std::atomic<int> listenChannel { -1 };
     std::atomic<float> listenGainTarget { 0.0f };
 

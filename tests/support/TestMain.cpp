@@ -5,12 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 int main (int argc, char** argv)
 {
     // A peer that goes away mid-write must end a connection, not the test run.
     std::signal (SIGPIPE, SIG_IGN);
+
+    // The desk reads and writes its settings under the user's folders: give
+    // every test process a home of its own, so tests never touch the real one
+    // and parallel test processes never meet.
+    char homeTemplate[] = "/tmp/tavix-test-home-XXXXXX";
+    const juce::File home (juce::String (mkdtemp (homeTemplate)));
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+    struct RemoveHome { juce::File folder; ~RemoveHome() { folder.deleteRecursively(); } } removeHome { home };
 
     testing::InitGoogleTest (&argc, argv);
 

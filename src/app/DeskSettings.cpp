@@ -1,0 +1,98 @@
+#include "app/DeskSettings.h"
+
+namespace Norvane
+{
+
+juce::String DeskSettings::encodePrep (const std::array<int, 64>& prep)
+{
+    juce::String text;
+    text.preallocateBytes (64);
+
+    for (auto value : prep)
+        text << juce::jlimit (0, 3, value);
+
+    return text;
+}
+
+juce::String DeskSettings::encodeColours (const std::array<juce::uint32, 64>& colours)
+{
+    juce::StringArray items;
+
+    for (auto colour : colours)
+        items.add (juce::String::toHexString ((juce::int64) colour));
+
+    return items.joinIntoString (",");
+}
+
+void DeskSettings::decodePrep (const juce::String& text, std::array<int, 64>& prep)
+{
+    const auto count = std::min (text.length(), 64);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto c = text[i];
+        prep[(size_t) i] = juce::jlimit (0, 3, (c >= '0' && c <= '9') ? (int) (c - '0') : 0);
+    }
+}
+
+void DeskSettings::decodeColours (const juce::String& text, std::array<juce::uint32, 64>& colours)
+{
+    juce::StringArray items;
+    items.addTokens (text, ",", {});
+
+    const auto count = std::min (items.size(), 64);
+
+    for (int i = 0; i < count; ++i)
+        colours[(size_t) i] = (juce::uint32) (items[i].getHexValue64() & 0xffffffff);
+}
+
+juce::String DeskSettings::toJsonText() const
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var root (object);
+
+    object->setProperty ("qcLogging", qcLogging);
+    object->setProperty ("qcVisual", qcVisual);
+    object->setProperty ("qcAudible", qcAudible);
+    object->setProperty ("pinHash", pinHash);
+    object->setProperty ("pinSalt", pinSalt);
+    object->setProperty ("autoLockMinutes", autoLockMinutes);
+    object->setProperty ("transport", transport == 1 ? 1 : 0);
+    object->setProperty ("meterStyle", meterStyle);
+    object->setProperty ("peakHoldPermanent", peakHoldPermanent);
+    object->setProperty ("crackleSens", crackleSensitivity);
+    object->setProperty ("prep", encodePrep (prep));
+    object->setProperty ("colours", encodeColours (colours));
+
+    return juce::JSON::toString (root);
+}
+
+bool DeskSettings::applyJsonText (const juce::String& text)
+{
+    const auto parsed = juce::JSON::parse (text);
+    auto* object = parsed.getDynamicObject();
+
+    if (object == nullptr)
+        return false;
+
+    const auto get = [object] (const char* key, const juce::var& fallback)
+    {
+        return object->hasProperty (key) ? object->getProperty (key) : fallback;
+    };
+
+    qcLogging = (bool) get ("qcLogging", true);
+    qcVisual = (bool) get ("qcVisual", true);
+    qcAudible = (bool) get ("qcAudible", true);
+    pinHash = get ("pinHash", juce::String()).toString();
+    pinSalt = get ("pinSalt", juce::String()).toString();
+    autoLockMinutes = (int) get ("autoLockMinutes", 0);
+    transport = (int) get ("transport", 0) == 1 ? 1 : 0;
+    meterStyle = juce::jlimit (0, 2, (int) get ("meterStyle", 1));
+    peakHoldPermanent = (bool) get ("peakHoldPermanent", false);
+    crackleSensitivity = juce::jlimit (0, 2, (int) get ("crackleSens", 0));
+    decodePrep (get ("prep", juce::String()).toString(), prep);
+    decodeColours (get ("colours", juce::String()).toString(), colours);
+    return true;
+}
+
+} // namespace Norvane

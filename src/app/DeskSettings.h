@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace Norvane
+{
+
+/** The twelve values settings.json holds, with their built-in defaults, and
+    the file's text form. */
+struct DeskSettings
+{
+    bool qcLogging = true;
+    bool qcVisual = true;
+    bool qcAudible = true;
+    juce::String pinHash;
+    juce::String pinSalt;
+    int autoLockMinutes = 0;
+    int transport = 0;            // 0 Dante, 1 AVB
+    int meterStyle = 1;           // a MeterStyle
+    bool peakHoldPermanent = false;
+    int crackleSensitivity = 0;   // 0 Off, 1 Low, 2 High
+    std::array<int, 64> prep {};
+    std::array<juce::uint32, 64> colours {};
+
+    /** The file's text: a JSON object with the members in a fixed order, CR LF
+        line breaks, no final line break. */
+    juce::String toJsonText() const;
+
+    /** Reads a file's text over these values. Members missing from the object
+        take their defaults; prep and colours change only for the channels the
+        text covers. Returns false, changing nothing, unless the text is a JSON
+        object. */
+    bool applyJsonText (const juce::String& text);
+
+    /** The prep string: one digit 0..3 per channel. */
+    static juce::String encodePrep (const std::array<int, 64>& prep);
+
+    /** The colours string: 64 lowercase hex numbers without leading zeros, ",". */
+    static juce::String encodeColours (const std::array<juce::uint32, 64>& colours);
+
+    /** Reads as many channels as the text covers, keeping the rest. */
+    static void decodePrep (const juce::String& text, std::array<int, 64>& prep);
+    static void decodeColours (const juce::String& text, std::array<juce::uint32, 64>& colours);
+};
+
+} // namespace Norvane

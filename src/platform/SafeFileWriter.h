@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Norvane::SafeFileWriter
+{
+    /** Replaces a file's content with 8-bit text whose line breaks are all
+        CR LF, readable by the user only.
+
+        The text goes to a temporary file beside the target first, is flushed
+        and its size checked, and only then takes the target's place: a full
+        disk or a failed write leaves the old file as it was. Returns whether
+        the new text is in place. Message thread. */
+    bool replaceWithText (const juce::File& target, const juce::String& text);
+}

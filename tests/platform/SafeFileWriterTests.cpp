@@ -1,0 +1,67 @@
+#include "platform/SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace Norvane
+{
+namespace
+{
+    class SafeFileWriterTest : public testing::Test
+    {
+    protected:
+        juce::TemporaryFile folder;
+        juce::File target;
+
+        void SetUp() override
+        {
+            folder.getFile().createDirectory();
+            target = folder.getFile().getChildFile ("settings.json");
+        }
+
+        void TearDown() override { folder.getFile().deleteRecursively(); }
+    };
+
+    TEST_F (SafeFileWriterTest, WritesCrLfTextReadableByTheUserOnly)
+    {
+        ASSERT_TRUE (SafeFileWriter::replaceWithText (target, "{\n  \"a\": 1\r\n}"));
+        EXPECT_EQ (target.loadFileAsString(), "{\r\n  \"a\": 1\r\n}");
+
+        struct stat info {};
+        ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0600u);
+        EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+            << "no temporary file is left behind";
+    }
+
+    TEST_F (SafeFileWriterTest, FailedWriteKeepsTheOldFile)
+    {
+        ASSERT_TRUE (SafeFileWriter::replaceWithText (target, "old settings"));
+
+        // Files may not grow past 4 bytes in this process: the write fails the
+        // way a full disk would, even for root.
+        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit previous {};
+        getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit tiny = previous;
+        tiny.rlim_cur = 4;
+        setrlimit (RLIMIT_FSIZE, &tiny);
+
+        const auto replaced = SafeFileWriter::replaceWithText (target, juce::String::repeatedString ("new ", 5000));
+
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+
+        EXPECT_FALSE (replaced);
+        EXPECT_EQ (target.loadFileAsString(), "old settings");
+    }
+
+    TEST_F (SafeFileWriterTest, MissingFolderIsAFailureNotACrash)
+    {
+        EXPECT_FALSE (SafeFileWriter::replaceWithText (folder.getFile().getChildFile ("no/such/place.json"), "x"));
+    }
+}
+}
