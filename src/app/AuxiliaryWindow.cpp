@@ -1,0 +1,45 @@
+#include "app/AuxiliaryWindow.h"
+
+namespace Norvane
+{
+
+AuxiliaryWindow::AuxiliaryWindow (const juce::String& title, juce::Colour background)
+    : juce::DialogWindow (title, background, true, true)
+{
+}
+
+juce::Component::SafePointer<juce::DialogWindow> AuxiliaryWindow::open (const juce::String& title,
+                                                                         juce::Colour background,
+                                                                         std::unique_ptr<juce::Component> content,
+                                                                         bool resizable,
+                                                                         juce::Component* centreAround)
+{
+    auto* window = new AuxiliaryWindow (title, background);
+    window->setUsingNativeTitleBar (true);
+    window->setContentOwned (content.release(), true);
+    window->setResizable (resizable, false);
+    window->centreAroundComponent (centreAround, window->getWidth(), window->getHeight());
+    window->setVisible (true);
+    window->toFront (true);
+    return juce::Component::SafePointer<juce::DialogWindow> (window);
+}
+
+bool AuxiliaryWindow::bringToFront (juce::Component::SafePointer<juce::DialogWindow>& window)
+{
+    if (window == nullptr)
+        return false;
+
+    window->toFront (true);
+    return true;
+}
+
+void AuxiliaryWindow::closeButtonPressed()
+{
+    // Deleted from the message loop, not from inside its own event handler.
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (this)]
+    {
+        delete window.getComponent();
+    });
+}
+
+} // namespace Norvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Norvane
+{
+
+/** A desk's auxiliary window (event log, replay, RF overview, logs, chat):
+    non-modal, so the desk stays usable beside it; it owns its content and
+    deletes itself when closed by its close button or the escape key.
+
+    JUCE's DialogWindow::LaunchOptions::launchAsync makes its window modal,
+    which would block the desk while the window is open. Message thread only.
+*/
+class AuxiliaryWindow final : public juce::DialogWindow
+{
+public:
+    /** Opens a window around the content (taken over) and returns a pointer
+        that turns null once the window is gone. */
+    static juce::Component::SafePointer<juce::DialogWindow> open (const juce::String& title,
+                                                                   juce::Colour background,
+                                                                   std::unique_ptr<juce::Component> content,
+                                                                   bool resizable,
+                                                                   juce::Component* centreAround);
+
+    /** The desk's "open or bring to front" rule: brings an open window to the
+        front with keyboard focus and returns true; false when it is gone. */
+    static bool bringToFront (juce::Component::SafePointer<juce::DialogWindow>& window);
+
+    void closeButtonPressed() override;
+
+private:
+    AuxiliaryWindow (const juce::String& title, juce::Colour background);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxiliaryWindow)
+};
+
+} // namespace Norvane

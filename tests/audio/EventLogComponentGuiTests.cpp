@@ -1,0 +1,84 @@
+#include "app/AuxiliaryWindow.h"
+#include "audio/EventLogComponent.h"
+#include "look/ThemeBroadcaster.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Norvane
+{
+namespace
+{
+    TEST (EventLogComponent, ShowsTheLogAndClearsAtOnce)
+    {
+        ThemeBroadcaster theme;
+        std::vector<QcEvent> events;
+        EventLogComponent log (&events, &theme);
+
+        EXPECT_EQ (log.getEditor().getText(), "No events logged yet.");
+        EXPECT_TRUE (log.getEditor().isReadOnly());
+
+        appendQcEvent (events, { 0, 2, QcEventType::dropout, "GTR" });
+        log.refresh();
+        EXPECT_TRUE (log.getEditor().getText().contains ("DROPOUT   CH 03   GTR"));
+
+        log.onClear = [&events] { events.clear(); };
+        log.getClearButton().triggerClick();
+        Testing::pumpMessages (20);
+        EXPECT_EQ (log.getEditor().getText(), "No events logged yet.");
+    }
+
+    TEST (EventLogComponent, UnchangedLogKeepsTheReadersSelection)
+    {
+        ThemeBroadcaster theme;
+        std::vector<QcEvent> events;
+        for (int i = 0; i < 200; ++i)
+            appendQcEvent (events, { i * 1000, i % 64, QcEventType::clip, "CH" });
+
+        EventLogComponent log (&events, &theme);
+        auto& editor = const_cast<juce::TextEditor&> (log.getEditor());
+        editor.setHighlightedRegion ({ 100, 140 });
+
+        log.refresh();
+        EXPECT_EQ (editor.getHighlightedRegion(), juce::Range<int> (100, 140));
+
+        appendQcEvent (events, { 999'000, 1, QcEventType::clip, "NEW" });
+        log.refresh();
+        EXPECT_TRUE (editor.getText().removeCharacters ("\r").startsWith (formatEventLog ({ events.back() }).removeCharacters ("\r")));
+    }
+
+    TEST (EventLogComponent, ButtonBelowTheEditorWithinTheMargins)
+    {
+        ThemeBroadcaster theme;
+        std::vector<QcEvent> events;
+        EventLogComponent log (&events, &theme);
+
+        EXPECT_EQ (log.getEditor().getBounds(), juce::Rectangle<int> (10, 10, 540, 418));
+        EXPECT_EQ (log.getClearButton().getBounds(), juce::Rectangle<int> (10, 436, 130, 34));
+
+        log.setSize (12, 12);
+        EXPECT_EQ (log.getEditor().getWidth(), 0);
+    }
+
+    TEST (AuxiliaryWindow, NonModalBroughtToFrontAndGoneWhenClosed)
+    {
+        ThemeBroadcaster theme;
+        std::vector<QcEvent> events;
+        juce::Component owner;
+
+        auto window = AuxiliaryWindow::open ("QC Event Log", darkPalette[0],
+                                             std::make_unique<EventLogComponent> (&events, &theme), true, &owner);
+        ASSERT_NE (window, nullptr);
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_FALSE (window->isCurrentlyModal());
+        EXPECT_EQ (window->getName(), "QC Event Log");
+        EXPECT_TRUE (AuxiliaryWindow::bringToFront (window));
+
+        window->closeButtonPressed();
+        Testing::pumpMessages (30);
+        EXPECT_EQ (window, nullptr);
+        EXPECT_FALSE (AuxiliaryWindow::bringToFront (window));
+    }
+}
+}
