@@ -8,6 +8,9 @@ namespace
 {
     bool isNumber (const juce::var& v) { return v.isInt() || v.isDouble(); }
 
+    // juce::var counts arrays as objects too; a JSON object is a DynamicObject.
+    bool isJsonObject (const juce::var& v) { return v.getDynamicObject() != nullptr; }
+
     /** A JSON number as an int with its fraction cut off; values beyond the
         int range stop at its ends rather than overflowing the conversion. */
     int toWholeNumber (const juce::var& v)
@@ -42,12 +45,12 @@ RfChannelTelemetry SscTelemetry::getChannel (int index) const
 
 void SscTelemetry::handleReply (const juce::var& reply, juce::int64 nowMs)
 {
-    if (! reply.isObject())
+    if (! isJsonObject (reply))
         return;
 
     const auto device = reply.getProperty ("device", {});
 
-    if (device.isObject())
+    if (isJsonObject (device))
     {
         const auto name = device.getProperty ("name", {});
 
@@ -59,20 +62,20 @@ void SscTelemetry::handleReply (const juce::var& reply, juce::int64 nowMs)
     {
         const auto rx = reply.getProperty ("rx" + juce::String (n), {});
 
-        if (rx.isObject())
+        if (isJsonObject (rx))
             parseRx (n - 1, rx, nowMs);
     }
 
     const auto mates = reply.getProperty ("mates", {});
 
-    if (! mates.isObject())
+    if (! isJsonObject (mates))
         return;
 
     for (int n = 1; n <= getNumChannels(); ++n)
     {
         const auto tx = mates.getProperty ("tx" + juce::String (n), {});
 
-        if (tx.isObject())
+        if (isJsonObject (tx))
             parseTx (n - 1, tx);
     }
 }
@@ -134,7 +137,7 @@ void SscTelemetry::parseTx (int index, const juce::var& tx)
 {
     auto& record = channels[(size_t) index];
 
-    if (const auto battery = tx.getProperty ("battery", {}); battery.isObject())
+    if (const auto battery = tx.getProperty ("battery", {}); isJsonObject (battery))
     {
         if (const auto gauge = battery.getProperty ("gauge", {}); isNumber (gauge))
         {
