@@ -24,8 +24,15 @@ public:
         return (juce::int64) juce::Time::getMillisecondCounterHiRes() + offset.load();
     }
 
-    /** Moves both time bases forward at once. */
-    void advance (juce::int64 milliseconds) { offset += milliseconds; }
+    /** Moves both time bases forward at once (a frozen wall clock too). */
+    void advance (juce::int64 milliseconds)
+    {
+        offset += milliseconds;
+
+        for (auto frozen = frozenWall.load(); frozen != 0;)
+            if (frozenWall.compare_exchange_weak (frozen, frozen + milliseconds))
+                break;
+    }
 
     /** Holds the wall clock at that time (0 lets it run again). */
     void freezeWallAt (juce::int64 wall) { frozenWall = wall; }
