@@ -71,10 +71,10 @@ bool FakeSscReceiver::sendToClient (const std::string& bytes)
     return sendTo (socket.get(), bytes);
 }
 
-bool FakeSscReceiver::sendToClientFrom (const juce::String& fromAddress, int fromPort, const std::string& bytes)
+int FakeSscReceiver::sendToClientFrom (const juce::String& fromAddress, int fromPort, const std::string& bytes)
 {
     const auto other = bindLoopback (SOCK_DGRAM, fromAddress, fromPort);
-    return other.isValid() && sendTo (other.get(), bytes);
+    return (other.isValid() && sendTo (other.get(), bytes)) ? boundPort (other.get()) : -1;
 }
 
 bool FakeSscReceiver::sendTo (int fd, const std::string& bytes)

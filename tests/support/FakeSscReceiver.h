@@ -52,8 +52,9 @@ public:
     bool sendToClient (const std::string& bytes);
 
     /** Sends bytes to the last client from a fresh socket bound to
-        fromAddress:fromPort (loopback only; port 0 picks any). */
-    bool sendToClientFrom (const juce::String& fromAddress, int fromPort, const std::string& bytes);
+        fromAddress:fromPort (loopback only; port 0 picks any). Gives the port
+        it sent from, or -1 when it could not send. */
+    int sendToClientFrom (const juce::String& fromAddress, int fromPort, const std::string& bytes);
 
     struct Received
     {
