@@ -1,0 +1,62 @@
+#include "rf/RfSourceSet.h"
+#include "rf/ShureAxientClient.h"
+#include "support/FakeAxientReceiver.h"
+#include "support/StalledTcpListener.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+    using namespace Norvane;
+
+    constexpr int connectedClients = 8;
+    constexpr int hangingClients = 4;
+
+    /** stopAll over Axient clients of which 8 are connected to fake receivers
+        and 4 are stuck in a connect to a port that never answers; the time is
+        that of the stopAll call alone. Stopping them one after another would
+        cost one connect time-out per hanging client. */
+    void stopAllWithHangingConnects (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            std::vector<std::unique_ptr<Testing::FakeAxientReceiver>> fakes;
+            Testing::StalledTcpListener stalled ("127.0.0.60");
+            RfSourceSet set;
+
+            for (int i = 0; i < connectedClients; ++i)
+            {
+                auto& fake = *fakes.emplace_back (std::make_unique<Testing::FakeAxientReceiver> ("127.0.0." + juce::String (61 + i)));
+                set.addSource (std::make_unique<ShureAxientClient> (fake.getAddress(), 4, fake.getPort()));
+            }
+
+            for (int i = 0; i < hangingClients; ++i)
+                set.addSource (std::make_unique<ShureAxientClient> (stalled.getAddress(), 4, stalled.getPort()));
+
+            set.startAll();
+
+            for (auto& fake : fakes)
+                if (! fake->waitForCommand ("GET 0 ALL", 1, 3000))
+                    state.SkipWithError ("a client did not connect");
+
+            if (! stalled.isStalled())
+                state.SkipWithError ("the stalled listener accepted");
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            set.stopAll();
+            const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+            state.SetIterationTime (seconds);
+            state.counters["stopAll_s"] = seconds;
+            set.clear();
+        }
+
+        state.counters["clients"] = connectedClients + hangingClients;
+        state.counters["one_after_another_worst_s"] = hangingClients * ShureAxientClient::connectTimeoutMs / 1000.0;
+    }
+
+    BENCHMARK (stopAllWithHangingConnects)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+}
