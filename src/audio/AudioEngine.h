@@ -114,6 +114,9 @@ public:
     void audioDeviceStopped() override;
     void audioDeviceError (const juce::String& errorMessage) override;
 
+    /** The headphone device's callback, for playing the listen ring without a device. */
+    juce::AudioIODeviceCallback& getListenCallback() noexcept { return listenCallback; }
+
     //==============================================================================
     static constexpr double requestedSampleRate = 48000.0;
     static constexpr int requestedBufferSize = 256;

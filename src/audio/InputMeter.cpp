@@ -23,12 +23,22 @@ void InputMeter::process (const float* const* inputs, int numInputs, int numSamp
     const auto crackleSettings = CrackleSettings::forSensitivity (settings.crackleSensitivity);
     const auto* crackleOrNull = crackleSettings ? &*crackleSettings : nullptr;
 
-    // Channels go through the scan four at a time; a null channel drops out of
-    // the groups rather than breaking them up.
-    int group[4];
-    int groupSize = 0;
+    // Channels go through the scan four at a time and the rest singly; a null
+    // channel drops out rather than breaking a group.
+    int pending[numAudioChannels];
+    int numPending = 0;
 
-    const auto scanGroup = [&]
+    for (int channel = 0; channel < numMetered; ++channel)
+    {
+        if (inputs[channel] == nullptr)
+            peakMemory[(size_t) channel] = 0.0f;
+        else
+            pending[numPending++] = channel;
+    }
+
+    int next = 0;
+
+    for (; numPending - next >= 4; next += 4)
     {
         const float* samples[4];
         CrackleDetectorState* detectors[4];
@@ -36,58 +46,41 @@ void InputMeter::process (const float* const* inputs, int numInputs, int numSamp
 
         for (int i = 0; i < 4; ++i)
         {
-            samples[i] = inputs[group[i]];
-            detectors[i] = &crackle[(size_t) group[i]];
+            samples[i] = inputs[pending[next + i]];
+            detectors[i] = &crackle[(size_t) pending[next + i]];
         }
 
         MeterScan::scanFourChannels (samples, numSamples, detectors, crackleOrNull, levels);
 
         for (int i = 0; i < 4; ++i)
-            publish (group[i], levels[i].peak, levels[i].sumSquares, levels[i].crackles, numSamples, settings);
-
-        groupSize = 0;
-    };
-
-    for (int channel = 0; channel < numMetered; ++channel)
-    {
-        if (inputs[channel] == nullptr)
-        {
-            peakMemory[(size_t) channel] = 0.0f;
-            continue;
-        }
-
-        group[groupSize++] = channel;
-
-        if (groupSize == 4)
-            scanGroup();
+            publish (pending[next + i], levels[i], numSamples, settings);
     }
 
-    for (int i = 0; i < groupSize; ++i)
+    for (; next < numPending; ++next)
     {
-        const int channel = group[i];
-        const auto levels = MeterScan::scanChannel (inputs[channel], numSamples, crackle[(size_t) channel], crackleOrNull);
-        publish (channel, levels.peak, levels.sumSquares, levels.crackles, numSamples, settings);
+        const int channel = pending[next];
+        publish (channel, MeterScan::scanChannel (inputs[channel], numSamples, crackle[(size_t) channel], crackleOrNull),
+                 numSamples, settings);
     }
 
     for (int channel = numMetered; channel < numAudioChannels; ++channel)
         meters[(size_t) channel].silence();
 }
 
-void InputMeter::publish (int channel, float peak, float sumSquares, int crackles, int numSamples,
-                          const BlockSettings& settings) noexcept
+void InputMeter::publish (int channel, const BlockLevels& levels, int numSamples, const BlockSettings& settings) noexcept
 {
     auto& memory = peakMemory[(size_t) channel];
-    memory = juce::jmax (peak, memory * peakDecayPerBlock);
+    memory = juce::jmax (levels.peak, memory * peakDecayPerBlock);
 
     const float peakDb = MeterScan::toMeterDb (memory);
-    const float rmsDb = MeterScan::toMeterDb (std::sqrt (sumSquares / (float) juce::jmax (numSamples, 1)));
+    const float rmsDb = MeterScan::toMeterDb (std::sqrt (levels.sumSquares / (float) juce::jmax (numSamples, 1)));
 
     auto& meter = meters[(size_t) channel];
     meter.publish (peakDb, rmsDb, peakDb >= ChannelMeterState::clipDb, prevClipping[(size_t) channel],
                    settings.nowMs, settings.holdPermanent);
 
-    if (crackles > 0)
-        meter.crackleCount += (juce::uint32) crackles;
+    if (levels.crackles > 0)
+        meter.crackleCount += (juce::uint32) levels.crackles;
 }
 
 } // namespace Norvane

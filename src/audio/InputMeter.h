@@ -3,6 +3,7 @@
 #include "audio/AudioModes.h"
 #include "audio/ChannelMeterState.h"
 #include "audio/CrackleDetector.h"
+#include "audio/MeterScan.h"
 
 #include <array>
 
@@ -47,8 +48,7 @@ public:
     static constexpr float peakDecayPerBlock = 0.999f;
 
 private:
-    void publish (int channel, float peak, float sumSquares, int crackles, int numSamples,
-                  const BlockSettings& settings) noexcept;
+    void publish (int channel, const BlockLevels& levels, int numSamples, const BlockSettings& settings) noexcept;
 
     MeterArray& meters;
     ClipFlags& prevClipping;

@@ -50,124 +50,164 @@ BlockLevels scanChannel (const float* samples, int numSamples, CrackleDetectorSt
 
 #if defined (__SSE2__)
 
-template <bool withCrackle>
-static void scanFour (const float* const* x, int numSamples, CrackleDetectorState* const* state,
-                      const CrackleSettings& settings, BlockLevels* results) noexcept
+/** numVectors x 4 channels side by side: lane c of vector v is channel 4v + c.
+    (One vector: a second set of chains only spills registers on SSE2.)
+
+    The detector's two counters are kept as block sample indices instead of
+    being counted down on every sample: a lane holds off while the sample index
+    is below holdEnd, and its window has winEnd - index samples left. Both turn
+    back into counts at the end of the block (and for the scalar click code).
+    The lock-out is checked only for the rare samples that pass the threshold,
+    which keeps the loop's state in registers.
+*/
+template <size_t numVectors, bool withCrackle>
+static void scanLanes (const float* const* x, int numSamples, CrackleDetectorState* const* state,
+                       const CrackleSettings& settings, BlockLevels* results) noexcept
 {
+    constexpr size_t numLanes = 4 * numVectors;
+
     const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const auto exponentMask = _mm_set1_epi32 (0x7f800000);
-    const auto zeroInt = _mm_setzero_si128();
     const auto weight = _mm_set1_ps (CrackleDetectorState::meanWeight);
     const auto bias = _mm_set1_ps (CrackleDetectorState::meanBias);
     const auto floor = _mm_set1_ps (settings.floor);
     const auto ratio = _mm_set1_ps (settings.ratio);
 
-    auto peak = _mm_setzero_ps();
-    auto sum = _mm_setzero_ps();
-    auto prev1 = _mm_setr_ps (state[0]->prev1, state[1]->prev1, state[2]->prev1, state[3]->prev1);
-    auto prev2 = _mm_setr_ps (state[0]->prev2, state[1]->prev2, state[2]->prev2, state[3]->prev2);
-    auto mean = _mm_setr_ps (state[0]->meanAbsD2, state[1]->meanAbsD2, state[2]->meanAbsD2, state[3]->meanAbsD2);
-    auto holdoff = _mm_setr_epi32 (state[0]->holdoff, state[1]->holdoff, state[2]->holdoff, state[3]->holdoff);
-    auto window = _mm_setr_epi32 (state[0]->windowRemaining, state[1]->windowRemaining,
-                                  state[2]->windowRemaining, state[3]->windowRemaining);
-    int crackles[4] = {};
+    __m128 peak[numVectors], sum[numVectors], prev1[numVectors], prev2[numVectors], mean[numVectors];
+    int holdEnd[numLanes], winEnd[numLanes];
+    int crackles[numLanes] = {};
+
+   #pragma GCC unroll 2
+    for (size_t v = 0; v < numVectors; ++v)
+    {
+        const auto* const* st = state + 4 * v;
+        peak[v] = _mm_setzero_ps();
+        sum[v] = _mm_setzero_ps();
+
+        if constexpr (withCrackle)
+        {
+            prev1[v] = _mm_setr_ps (st[0]->prev1, st[1]->prev1, st[2]->prev1, st[3]->prev1);
+            prev2[v] = _mm_setr_ps (st[0]->prev2, st[1]->prev2, st[2]->prev2, st[3]->prev2);
+            mean[v] = _mm_setr_ps (st[0]->meanAbsD2, st[1]->meanAbsD2, st[2]->meanAbsD2, st[3]->meanAbsD2);
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                holdEnd[4 * v + lane] = st[lane]->holdoff;
+                winEnd[4 * v + lane] = st[lane]->windowRemaining;
+            }
+        }
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto raw = _mm_setr_ps (x[0][i], x[1][i], x[2][i], x[3][i]);
-        const auto nonFinite = _mm_cmpeq_epi32 (_mm_and_si128 (_mm_castps_si128 (raw), exponentMask), exponentMask);
-        const auto s = _mm_andnot_ps (_mm_castsi128_ps (nonFinite), raw);
-
-        peak = _mm_max_ps (peak, _mm_and_ps (s, absMask));
-        sum = _mm_add_ps (sum, _mm_mul_ps (s, s));
-
-        if constexpr (withCrackle)
+       #pragma GCC unroll 2
+        for (size_t v = 0; v < numVectors; ++v)
         {
-            const auto d = _mm_add_ps (_mm_sub_ps (s, _mm_add_ps (prev1, prev1)), prev2);
-            prev2 = prev1;
-            prev1 = s;
-            const auto a = _mm_and_ps (d, absMask);
-            mean = _mm_add_ps (mean, _mm_mul_ps (_mm_sub_ps (a, mean), weight));
+            const auto* const* in = x + 4 * v;
+            const auto raw = _mm_setr_ps (in[0][i], in[1][i], in[2][i], in[3][i]);
+            const auto nonFinite = _mm_cmpeq_epi32 (_mm_and_si128 (_mm_castps_si128 (raw), exponentMask), exponentMask);
+            const auto s = _mm_andnot_ps (_mm_castsi128_ps (nonFinite), raw);
 
-            const auto holding = _mm_cmpgt_epi32 (holdoff, zeroInt);
-            holdoff = _mm_add_epi32 (holdoff, holding);
+            peak[v] = _mm_max_ps (peak[v], _mm_and_ps (s, absMask));
+            sum[v] = _mm_add_ps (sum[v], _mm_mul_ps (s, s));
 
-            const auto clicks = _mm_andnot_ps (_mm_castsi128_ps (holding),
-                                               _mm_and_ps (_mm_cmpgt_ps (a, floor),
-                                                           _mm_cmpgt_ps (a, _mm_mul_ps (_mm_add_ps (mean, bias), ratio))));
-
-            if (const int lanes = _mm_movemask_ps (clicks); lanes != 0)
+            if constexpr (withCrackle)
             {
-                alignas (16) int hold[4], win[4];
-                _mm_store_si128 (reinterpret_cast<__m128i*> (hold), holdoff);
-                _mm_store_si128 (reinterpret_cast<__m128i*> (win), window);
+                const auto d = _mm_add_ps (_mm_sub_ps (s, _mm_add_ps (prev1[v], prev1[v])), prev2[v]);
+                prev2[v] = prev1[v];
+                prev1[v] = s;
+                const auto a = _mm_and_ps (d, absMask);
+                mean[v] = _mm_add_ps (mean[v], _mm_mul_ps (_mm_sub_ps (a, mean[v]), weight));
 
-                for (int lane = 0; lane < 4; ++lane)
+                // a > floor and a > (mean + bias) x ratio, in one comparison.
+                const auto threshold = _mm_max_ps (floor, _mm_mul_ps (_mm_add_ps (mean[v], bias), ratio));
+
+                // Clicks are rare: book them lane by lane with the scalar code.
+                if (const int lanes = _mm_movemask_ps (_mm_cmpgt_ps (a, threshold)); lanes != 0)
                 {
-                    if ((lanes & (1 << lane)) == 0)
-                        continue;
+                    for (size_t lane = 0; lane < 4; ++lane)
+                    {
+                        const auto channel = 4 * v + lane;
 
-                    auto& detector = *state[lane];
-                    detector.holdoff = hold[lane];
-                    detector.windowRemaining = win[lane];
+                        if ((lanes & (1 << lane)) == 0 || i < holdEnd[channel])
+                            continue;
 
-                    if (detector.registerClick())
-                        ++crackles[lane];
+                        auto& detector = *state[channel];
+                        detector.holdoff = 0;
+                        detector.windowRemaining = std::max (0, winEnd[channel] - i);
 
-                    hold[lane] = detector.holdoff;
-                    win[lane] = detector.windowRemaining;
+                        if (detector.registerClick())
+                            ++crackles[channel];
+
+                        holdEnd[channel] = i + 1 + detector.holdoff;
+                        winEnd[channel] = i + detector.windowRemaining;
+                    }
                 }
-
-                holdoff = _mm_load_si128 (reinterpret_cast<const __m128i*> (hold));
-                window = _mm_load_si128 (reinterpret_cast<const __m128i*> (win));
             }
-
-            window = _mm_add_epi32 (window, _mm_cmpgt_epi32 (window, zeroInt));
         }
     }
 
-    alignas (16) float peaks[4], sums[4], p1[4], p2[4], means[4];
-    alignas (16) int hold[4], win[4];
-    _mm_store_ps (peaks, peak);
-    _mm_store_ps (sums, sum);
-    _mm_store_ps (p1, prev1);
-    _mm_store_ps (p2, prev2);
-    _mm_store_ps (means, mean);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (hold), holdoff);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (win), window);
-
-    for (int lane = 0; lane < 4; ++lane)
+   #pragma GCC unroll 2
+    for (size_t v = 0; v < numVectors; ++v)
     {
-        results[lane] = { peaks[lane], sums[lane], crackles[lane] };
+        alignas (16) float peaks[4], sums[4], p1[4], p2[4], means[4];
+        _mm_store_ps (peaks, peak[v]);
+        _mm_store_ps (sums, sum[v]);
+
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const auto channel = 4 * v + lane;
+            results[channel] = { peaks[lane], sums[lane], crackles[channel] };
+        }
 
         if constexpr (withCrackle)
         {
-            auto& detector = *state[lane];
-            detector.prev1 = p1[lane];
-            detector.prev2 = p2[lane];
-            detector.meanAbsD2 = means[lane];
-            detector.holdoff = hold[lane];
-            detector.windowRemaining = win[lane];
+            _mm_store_ps (p1, prev1[v]);
+            _mm_store_ps (p2, prev2[v]);
+            _mm_store_ps (means, mean[v]);
+
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                const auto channel = 4 * v + lane;
+                auto& detector = *state[channel];
+                detector.prev1 = p1[lane];
+                detector.prev2 = p2[lane];
+                detector.meanAbsD2 = means[lane];
+                detector.holdoff = std::max (0, holdEnd[channel] - numSamples);
+                detector.windowRemaining = std::max (0, winEnd[channel] - numSamples);
+            }
         }
     }
+}
+
+template <size_t numVectors>
+static void scanGroup (const float* const* samples, int numSamples, CrackleDetectorState* const* crackle,
+                       const CrackleSettings* settings, BlockLevels* results) noexcept
+{
+    if (settings != nullptr)
+        scanLanes<numVectors, true> (samples, numSamples, crackle, *settings, results);
+    else
+        scanLanes<numVectors, false> (samples, numSamples, crackle, {}, results);
 }
 
 void scanFourChannels (const float* const* samples, int numSamples, CrackleDetectorState* const* crackle,
                        const CrackleSettings* settings, BlockLevels* results) noexcept
 {
-    if (settings != nullptr)
-        scanFour<true> (samples, numSamples, crackle, *settings, results);
-    else
-        scanFour<false> (samples, numSamples, crackle, {}, results);
+    scanGroup<1> (samples, numSamples, crackle, settings, results);
 }
 
 #else
 
+static void scanEach (int numChannels, const float* const* samples, int numSamples, CrackleDetectorState* const* crackle,
+                      const CrackleSettings* settings, BlockLevels* results) noexcept
+{
+    for (int lane = 0; lane < numChannels; ++lane)
+        results[lane] = scanChannel (samples[lane], numSamples, *crackle[lane], settings);
+}
+
 void scanFourChannels (const float* const* samples, int numSamples, CrackleDetectorState* const* crackle,
                        const CrackleSettings* settings, BlockLevels* results) noexcept
 {
-    for (int lane = 0; lane < 4; ++lane)
-        results[lane] = scanChannel (samples[lane], numSamples, *crackle[lane], settings);
+    scanEach (4, samples, numSamples, crackle, settings, results);
 }
 
 #endif

@@ -27,8 +27,8 @@ namespace MeterScan
                              CrackleDetectorState& crackle, const CrackleSettings* settings) noexcept;
 
     /** Four channels at once, each with exactly scanChannel's arithmetic. The
-        detector's running mean is a serial chain per channel; four chains side
-        by side hide each other's latency. */
+        detector's running mean is a serial chain per channel; chains side by
+        side hide each other's latency. */
     void scanFourChannels (const float* const* samples, int numSamples,
                            CrackleDetectorState* const* crackle, const CrackleSettings* settings,
                            BlockLevels* results) noexcept;

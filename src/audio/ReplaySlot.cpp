@@ -91,37 +91,46 @@ void ReplaySlot::write (const float* samples, int numSamples, int ch, bool decim
         phase = false;
     }
 
+    // Working copies: the per-sample atomic checks would otherwise make the
+    // compiler reload every member on every sample.
+    auto* data = ring.get();
     int writePos = (int) (expected & fieldMask);
     int count = (int) ((expected >> 24) & fieldMask);
+    float pending = prevSample;
+    bool secondOfPair = phase;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto store = [&] (float value)
     {
-        if (! isRecording (ch))
-            break;
-
-        float value = MeterScan::finiteOrZero (samples[i]);
-
-        if (decimate)
-        {
-            phase = ! phase;
-
-            if (phase)
-            {
-                prevSample = value;
-                continue;
-            }
-
-            value = (value + prevSample) * 0.5f;
-        }
-
-        std::atomic_ref<juce::int16> (ring[(size_t) writePos]).store (toStored (value), std::memory_order_relaxed);
+        std::atomic_ref<juce::int16> (data[(size_t) writePos]).store (toStored (value), std::memory_order_relaxed);
 
         if (++writePos == capacity)
             writePos = 0;
 
         if (count < capacity)
             ++count;
+    };
+
+    if (decimate)
+    {
+        for (int i = 0; i < numSamples && isRecording (ch); ++i)
+        {
+            const float value = MeterScan::finiteOrZero (samples[i]);
+            secondOfPair = ! secondOfPair;
+
+            if (secondOfPair)
+                pending = value;
+            else
+                store ((value + pending) * 0.5f);
+        }
     }
+    else
+    {
+        for (int i = 0; i < numSamples && isRecording (ch); ++i)
+            store (MeterScan::finiteOrZero (samples[i]));
+    }
+
+    prevSample = pending;
+    phase = secondOfPair;
 
     // Fails only when the recording was stopped (and perhaps restarted)
     // meanwhile; its successor's position is then left alone.
