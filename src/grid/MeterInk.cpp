@@ -55,7 +55,10 @@ void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c
 juce::Rectangle<int> coveredPixels (juce::Rectangle<float> area, float corner) noexcept
 {
     // Path::addRoundedRectangle limits the radius to half the width and height.
-    const auto radius = juce::jlimit (0.0f, 0.5f * juce::jmin (area.getWidth(), area.getHeight()), corner);
+    // The renderer places edges to 1/256 px, so where a corner ends right on a
+    // pixel boundary that pixel may come out a hair short of full: keep clear.
+    constexpr float edgeMargin = 1.0f / 32.0f;
+    const auto radius = juce::jlimit (0.0f, 0.5f * juce::jmin (area.getWidth(), area.getHeight()), corner) + edgeMargin;
     const auto left = (int) std::ceil (area.getX() + radius), right = (int) std::floor (area.getRight() - radius);
     const auto top = (int) std::ceil (area.getY()), bottom = (int) std::floor (area.getBottom());
 
