@@ -31,6 +31,17 @@ namespace
             g.fillPath (path);
     }
 
+    void fillRoundedWith (juce::Graphics& g, juce::Rectangle<float> area, float corner, const juce::FillType& fill)
+    {
+        if (area.isEmpty())
+            return;
+
+        auto& path = scratchPath();
+        path.addRoundedRectangle (area, corner);
+        g.setFillType (fill);
+        fillNarrowed (g, path);
+    }
+
     void strokeNarrowed (juce::Graphics& g, const juce::Path& path, float thickness)
     {
         // What Graphics::strokePath does, with a stroke path that is reused.
@@ -43,13 +54,7 @@ namespace
 
 void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner)
 {
-    if (area.isEmpty())
-        return;
-
-    auto& path = scratchPath();
-    path.addRoundedRectangle (area, corner);
-    g.setColour (colour);
-    fillNarrowed (g, path);
+    fillRoundedWith (g, area, corner, juce::FillType (colour));
 }
 
 juce::Rectangle<int> coveredPixels (juce::Rectangle<float> area, float corner) noexcept
@@ -97,13 +102,7 @@ void fillRoundedAround (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
 
 void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient, float corner)
 {
-    if (area.isEmpty())
-        return;
-
-    auto& path = scratchPath();
-    path.addRoundedRectangle (area, corner);
-    g.setGradientFill (gradient);
-    fillNarrowed (g, path);
+    fillRoundedWith (g, area, corner, juce::FillType (gradient));
 }
 
 void strokeRounded (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner, float thickness)

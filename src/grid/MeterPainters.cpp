@@ -97,7 +97,7 @@ namespace
         {
             const auto& fill = *plan.fill;
             MeterInk::fillRounded (g, fill.bounds, juce::ColourGradient (fill.fromColour, fill.from, fill.toColour, fill.to, false),
-                              fill.corner);
+                                   fill.corner);
         }
 
         for (int k = 0; k < plan.numDividers; ++k)

@@ -41,6 +41,17 @@ namespace
         }
     }
 
+    /** Five equal elements in a row from the left edge of the area, gap apart. */
+    void setRow (StepIndicatorPlan& plan, juce::Rectangle<float> area, float gap, float top, float height,
+                 juce::Colour litColour, juce::Colour unlitColour) noexcept
+    {
+        const auto x = area.getX();
+        const auto s = (area.getWidth() - 4.0f * gap) / 5.0f;
+
+        setElements (plan, s > 0.0f && height > 0.0f, litColour, unlitColour,
+                     [=] (int i) { return box (x + (float) i * (s + gap), top, s, height); });
+    }
+
     template <typename DividerOf>
     void setModernTrough (StepIndicatorPlan& plan, const ThemePalette& palette, juce::Rectangle<float> area,
                           float corner, bool dividersHaveSize, DividerOf dividerOf) noexcept
@@ -111,13 +122,9 @@ StepIndicatorPlan StepIndicatorPlan::segments (const ThemePalette& palette, int 
         return plan;
     }
 
-    const auto gap = juce::jmax (1.5f, 0.02f * w);
-    const auto s = (w - 4.0f * gap) / 5.0f;
-
     plan.elementCorner = 1.5f;
-    setElements (plan, s > 0.0f && h > 0.0f, colour,
-                 plan.look == MeterLook::rack ? colour : palette[PaletteRole::buttonFill].darker (0.2f),
-                 [=] (int i) { return box (x + (float) i * (s + gap), y, s, h); });
+    setRow (plan, area, juce::jmax (1.5f, 0.02f * w), y, h, colour,
+            plan.look == MeterLook::rack ? colour : palette[PaletteRole::buttonFill].darker (0.2f));
     return plan;
 }
 
@@ -129,12 +136,9 @@ StepIndicatorPlan StepIndicatorPlan::dots (const ThemePalette& palette, int styl
 
     if (plan.look == MeterLook::modern)
     {
-        const auto gap = juce::jmax (3.0f, 0.03f * w);
-        const auto s = (w - 4.0f * gap) / 5.0f;
-
         plan.elementCorner = h / 4.0f;
-        setElements (plan, s > 0.0f && h > 0.0f, colour, palette[PaletteRole::buttonFill].darker (0.35f),
-                     [=] (int i) { return box (x + (float) i * (s + gap), y + h / 4.0f, s, h / 2.0f); });
+        setRow (plan, area, juce::jmax (3.0f, 0.03f * w), y + h / 4.0f, h / 2.0f, colour,
+                palette[PaletteRole::buttonFill].darker (0.35f));
         return plan;
     }
 
