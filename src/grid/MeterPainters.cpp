@@ -1,0 +1,228 @@
+#include "grid/MeterPainters.h"
+
+#include "grid/ClassicBarPlan.h"
+#include "grid/LedLadderPlan.h"
+#include "grid/MeterGeometry.h"
+#include "grid/MeterInk.h"
+#include "grid/ModernMeterPlan.h"
+#include "grid/StepIndicatorPlan.h"
+
+namespace Norvane
+{
+
+namespace
+{
+    constexpr float ladderCorner = 1.5f;
+
+    /** A vertical gradient over the whole height of a meter, green at the bottom
+        to red at the top, with the zone colours at the given stops. */
+    juce::ColourGradient levelGradient (const ThemePalette& palette, juce::Rectangle<float> area,
+                                        double greenUntil, double amberAt, double redFrom)
+    {
+        juce::ColourGradient gradient (palette[PaletteRole::green], area.getX(), area.getBottom(),
+                                       palette[PaletteRole::red], area.getX(), area.getY(), false);
+        gradient.addColour (greenUntil, palette[PaletteRole::green]);
+        gradient.addColour (amberAt, palette[PaletteRole::amber]);
+        gradient.addColour (redFrom, palette[PaletteRole::red]);
+        return gradient;
+    }
+
+    void paintClassicBar (juce::Graphics& g, const ThemePalette& palette, const ClassicBarPlan& plan)
+    {
+        MeterInk::fillRounded (g, plan.trough, plan.troughColour, 2.0f);
+
+        if (plan.bar)
+            MeterInk::fillRounded (g, *plan.bar, levelGradient (palette, plan.trough, 0.6, 0.8, 1.0), 2.0f);
+
+        if (plan.holdMark)
+            MeterInk::fillPlain (g, *plan.holdMark, plan.holdColour);
+    }
+
+    void paintModernMeter (juce::Graphics& g, const ThemePalette& palette, const ModernMeterPlan& plan)
+    {
+        MeterInk::fillRounded (g, plan.body, plan.bodyColour, 2.5f);
+        MeterInk::strokeRounded (g, plan.body, plan.outlineColour, 2.5f, 1.0f);
+
+        for (auto tick : plan.ticks)
+            MeterInk::fillPlain (g, tick, plan.tickColour);
+
+        if (plan.rmsBar)
+        {
+            MeterInk::fillRounded (g, *plan.rmsBar, levelGradient (palette, plan.body, 0.7, 0.82, 0.92), 2.0f);
+            MeterInk::fillRounded (g, *plan.gloss, juce::Colours::white.withAlpha ((juce::uint8) 0x14), 2.0f);
+        }
+
+        if (plan.peakLine)
+            MeterInk::fillPlain (g, *plan.peakLine, plan.peakColour);
+
+        if (plan.holdLine)
+        {
+            MeterInk::fillPlain (g, *plan.holdLine, plan.holdColour);
+            MeterInk::fillTriangle (g, plan.holdPointer[0], plan.holdPointer[1], plan.holdPointer[2], plan.holdColour);
+        }
+    }
+
+    void paintClassicLadder (juce::Graphics& g, const LedLadderPlan& plan)
+    {
+        for (int i = 0; i < plan.size(); ++i)
+        {
+            const auto led = plan.led (i);
+            MeterInk::fillRounded (g, led.bounds, led.colour, ladderCorner);
+        }
+    }
+
+    void paintRackLadder (juce::Graphics& g, const LedLadderPlan& plan, juce::Rectangle<float> bezel)
+    {
+        drawLedBezel (g, bezel, 3.0f);
+
+        for (int i = 0; i < plan.size(); ++i)
+        {
+            const auto led = plan.led (i);
+
+            if (led.state == LedState::unlit)
+                drawUnlitSegment (g, led.bounds, led.colour, ladderCorner);
+            else
+                drawLitSegment (g, led.bounds, led.colour, ladderCorner);
+
+            if (led.holdOutline)
+                MeterInk::strokeRounded (g, MeterGeometry::grown (led.bounds, -0.5f), plan.holdOutlineColour(), ladderCorner, 1.2f);
+        }
+    }
+
+    void paintModernSteps (juce::Graphics& g, const StepIndicatorPlan& plan)
+    {
+        MeterInk::fillRounded (g, *plan.trough, plan.troughColour, plan.troughCorner);
+
+        if (plan.fill)
+        {
+            const auto& fill = *plan.fill;
+            MeterInk::fillRounded (g, fill.bounds, juce::ColourGradient (fill.fromColour, fill.from, fill.toColour, fill.to, false),
+                                   fill.corner);
+        }
+
+        for (int k = 0; k < plan.numDividers; ++k)
+            MeterInk::fillPlain (g, plan.dividers[(size_t) k], plan.dividerColour);
+    }
+
+    /** The bar and the segment meter: steps as rounded LEDs or flat blocks. */
+    void paintSteps (juce::Graphics& g, const StepIndicatorPlan& plan)
+    {
+        if (plan.look == MeterLook::modern)
+            return paintModernSteps (g, plan);
+
+        if (plan.bezel)
+            drawLedBezel (g, *plan.bezel, plan.bezelCorner);
+
+        for (int i = 0; i < plan.numElements; ++i)
+        {
+            const auto& step = plan.elements[(size_t) i];
+
+            if (plan.look == MeterLook::rack)
+            {
+                if (step.lit)
+                    drawLitSegment (g, step.bounds, step.colour, plan.elementCorner);
+                else
+                    drawUnlitSegment (g, step.bounds, step.colour, plan.elementCorner);
+
+                continue;
+            }
+
+            if (step.lit)
+                MeterInk::fillRounded (g, MeterGeometry::grown (step.bounds, 1.2f),
+                                       step.colour.withAlpha ((juce::uint8) 0x47), 2.0f);
+
+            MeterInk::fillRounded (g, step.bounds, step.colour, plan.elementCorner);
+        }
+    }
+
+    void paintRackDot (juce::Graphics& g, const StepElement& dot)
+    {
+        const auto d = dot.bounds.getWidth();
+
+        if (! dot.lit)
+        {
+            MeterInk::fillCircle (g, dot.bounds, RackLedColours::unlitBody);
+            MeterInk::fillCircle (g, MeterGeometry::grown (dot.bounds, -0.5f), dot.colour.withAlpha ((juce::uint8) 0x21));
+            MeterInk::strokeCircle (g, dot.bounds, juce::Colours::black.withAlpha ((juce::uint8) 0xcc), 1.0f);
+            return;
+        }
+
+        MeterInk::fillCircle (g, MeterGeometry::grown (dot.bounds, 3.0f), dot.colour.withAlpha ((juce::uint8) 0x1f));
+        MeterInk::fillCircle (g, MeterGeometry::grown (dot.bounds, 1.5f), dot.colour.withAlpha ((juce::uint8) 0x4c));
+        MeterInk::fillCircle (g, dot.bounds, dot.colour);
+        MeterInk::fillCircle (g, { dot.bounds.getX() + 0.24f * d, dot.bounds.getY() + 0.24f * d, 0.4f * d, 0.4f * d },
+                              dot.colour.brighter (0.7f).withAlpha ((juce::uint8) 0xe6));
+    }
+
+    void paintClassicDot (juce::Graphics& g, const ThemePalette& palette, const StepElement& dot)
+    {
+        if (dot.lit)
+        {
+            MeterInk::fillCircle (g, MeterGeometry::grown (dot.bounds, 2.0f), dot.colour.withAlpha ((juce::uint8) 0x4c));
+            MeterInk::fillCircle (g, dot.bounds, dot.colour);
+            return;
+        }
+
+        MeterInk::fillCircle (g, dot.bounds, dot.colour);
+        MeterInk::strokeCircle (g, dot.bounds, palette[PaletteRole::outline], 1.0f);
+    }
+
+    void paintDots (juce::Graphics& g, const ThemePalette& palette, const StepIndicatorPlan& plan)
+    {
+        for (int i = 0; i < plan.numElements; ++i)
+        {
+            const auto& dot = plan.elements[(size_t) i];
+
+            switch (plan.look)
+            {
+                case MeterLook::modern:  MeterInk::fillRounded (g, dot.bounds, dot.colour, plan.elementCorner); break;
+                case MeterLook::rack:    paintRackDot (g, dot); break;
+                case MeterLook::classic: paintClassicDot (g, palette, dot); break;
+            }
+        }
+    }
+}
+
+void drawLevelMeter (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
+                     float rms, float peak, float hold, bool clip, int segments)
+{
+    const auto levels = MeterLevels::fromInputs (rms, peak, hold, clip);
+
+    switch (levelMeterLook (style))
+    {
+        case MeterLook::classic:
+            if (segments < 1)
+                paintClassicBar (g, palette, ClassicBarPlan::make (palette, area, levels));
+            else
+                paintClassicLadder (g, LedLadderPlan::classic (palette, area, levels, segments));
+            break;
+
+        case MeterLook::modern:
+            paintModernMeter (g, palette, ModernMeterPlan::make (palette, area, levels));
+            break;
+
+        case MeterLook::rack:
+            paintRackLadder (g, LedLadderPlan::rack (palette, area, levels, segments), MeterGeometry::grown (area, 2.0f));
+            break;
+    }
+}
+
+void drawBarIndicator (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
+                       int lit, juce::Colour colour)
+{
+    paintSteps (g, StepIndicatorPlan::bar (palette, style, area, lit, colour));
+}
+
+void drawSegmentMeter (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
+                       int lit, juce::Colour colour)
+{
+    paintSteps (g, StepIndicatorPlan::segments (palette, style, area, lit, colour));
+}
+
+void drawDotMeter (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
+                   int lit, juce::Colour colour)
+{
+    paintDots (g, palette, StepIndicatorPlan::dots (palette, style, area, lit, colour));
+}
+
+} // namespace Norvane
