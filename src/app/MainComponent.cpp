@@ -21,6 +21,9 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
 
     addControls();
     applyThemeColours();
+    refreshDeviceList();
+    danteButton.setToggleState (transport == 0, juce::dontSendNotification);
+    avbButton.setToggleState (transport == 1, juce::dontSendNotification);
     updateMuteButton();
 
     noteActivity();
@@ -33,9 +36,15 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
 
 MainComponent::~MainComponent()
 {
+    rfSources.stopAll();
+    rfSources.clear();
+
     theme->removeChangeListener (this);
     audioEngine->removeChangeListener (this);
     stopTimer();
+
+    delete eventLogWindow.getComponent();
+
     setLookAndFeel (nullptr);
 }
 
@@ -53,6 +62,7 @@ void MainComponent::addControls()
     peakHoldButton.onClick = [this] { togglePeakHold(); };
     show (peakHoldButton);
 
+    setupButton.onClick = [this] { showSetupMenu(); };
     show (setupButton);
 
     int mode = 0;
@@ -65,12 +75,14 @@ void MainComponent::addControls()
     }
     gridButton.setToggleState (true, juce::dontSendNotification);
 
-    for (auto* transportButton : { &danteButton, &avbButton })
-    {
-        transportButton->setClickingTogglesState (true);
-        show (*transportButton);
-    }
+    danteButton.setClickingTogglesState (true);
     danteButton.setToggleState (true, juce::dontSendNotification);
+    danteButton.onClick = [this] { setTransport (0); };
+    show (danteButton);
+
+    avbButton.setClickingTogglesState (true);
+    avbButton.onClick = [this] { setTransport (1); };
+    show (avbButton);
 
     prevButton.onClick = [this] { previousPage(); };
     show (prevButton);
@@ -89,12 +101,11 @@ void MainComponent::addControls()
     rateCombo.setSelectedId (1, juce::dontSendNotification);
     rateCombo.setColour (juce::ComboBox::backgroundColourId, palette[PaletteRole::chipFill]);
     rateCombo.setColour (juce::ComboBox::textColourId, palette[PaletteRole::primaryText]);
+    rateCombo.onChange = [this] { rateComboChanged(); };
     show (rateCombo);
 
+    connectButton.onClick = [this] { connectAudioDevice(); };
     show (connectButton);
-
-    danteButton.setToggleState (transport == 0, juce::dontSendNotification);
-    avbButton.setToggleState (transport == 1, juce::dontSendNotification);
 }
 
 bool MainComponent::hasPin() const
@@ -120,6 +131,7 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == theme)
         applyThemeColours();
 
+    fillDeviceCombo (false);
     updateMuteButton();
     repaint();
 }

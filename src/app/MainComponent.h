@@ -3,6 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DeskLayout.h"
+#include "audio/AudioQcDetector.h"
+#include "audio/QcEvent.h"
+#include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
 #include "look/DeskLookAndFeel.h"
 #include "look/ThemePalette.h"
@@ -24,6 +27,9 @@ class ThemeBroadcaster;
       MainComponentLayout.cpp   placing the controls and the grid, button colours
       MainComponentToolbar.cpp  theme, peak hold, view modes, paging, MUTE
       MainComponentSettings.cpp settings.json
+      MainComponentDevices.cpp  device list, transport, rate, CONNECT, channel names
+      MainComponentSetupMenu.cpp the SETUP menu and its small commands
+      MainComponentAudioQc.cpp  the audio QC detector and the event log window
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -56,6 +62,30 @@ public:
 
     /** The rectangle the channel cells share. */
     juce::Rectangle<int> getGridArea() const;
+
+    // device selection
+    void refreshDeviceList();
+    void setTransport (int newTransport);
+    void rateComboChanged();
+    void connectAudioDevice();
+    void applyDeviceChannelNames();
+    void chooseAudioDevice();
+
+    // SETUP menu and its commands
+    juce::PopupMenu buildSetupMenu();
+    void showSetupMenu();
+    void setMeterStyle (int style);
+    void setDemoMode (bool on);
+    void showAboutBox();
+    void visitWebsite();
+    void addDemoReceiver();
+    void disconnectAllReceivers();
+
+    // audio QC
+    void checkAudioEvents();
+    void showEventLogWindow();
+    void eventLogClearRequested();
+    const std::vector<QcEvent>& getQcEvents() const noexcept { return qcEvents; }
 
     // settings.json
     juce::File getSettingsFile() const;
@@ -93,6 +123,15 @@ private:
     void applyThemeColours();
     void updateMuteButton();
     void repaintFooterWhenTheSecondChanges();
+    void fillDeviceCombo (bool rescan);
+    void setQcSwitch (bool& qcSwitch, bool on);
+    void setCrackleSensitivity (int sensitivity);
+    void setPeakHoldPermanent (bool permanent);
+
+    // What the desk needs of its channel cells.
+    juce::String cellLabel (int channel) const;
+    void flashCell (int channel, juce::Colour colour);
+    void nameCell (int channel, const juce::String& label, bool routed, bool keepCustomLabel);
 
     // Declared first so that it outlives every child that draws with it.
     DeskLookAndFeel lookAndFeel;
@@ -123,8 +162,16 @@ private:
     juce::ComboBox rateCombo;
     juce::TextButton connectButton { "CONNECT" };
 
-    // audio QC switches
+    // audio QC
+    std::vector<QcEvent> qcEvents;
+    AudioQcDetector audioQcDetector;
     bool qcLogging = true, qcVisual = true, qcAudible = true;
+
+    // dialogs
+    juce::Component::SafePointer<juce::DialogWindow> eventLogWindow;
+
+    // device selection: the names the engine listed at the last scan
+    juce::StringArray deviceNames;
 
     // lock
     bool locked = false;
@@ -132,12 +179,18 @@ private:
     int autoLockMinutes = 0;
     juce::int64 lastActivityMs = 0;   // monotonic
 
+    // receivers
+    RfSourceSet rfSources;
+
     // channel settings
     std::array<int, 64> prep {};
     std::array<juce::uint32, 64> colours {};
 
     // mouse
     PressPairDetector backgroundPresses { backgroundDoublePressGapMs };
+
+    // main loop counters: ticks with a running device
+    juce::uint32 deviceTickCount = 0;
 
     // the second the footer clock showed last
     juce::int64 footerSecondShown = -1;

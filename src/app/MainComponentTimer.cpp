@@ -20,6 +20,13 @@ void MainComponent::runMainLoopStep()
     if (audioEngine->demoMode)
         audioEngine->tickDemo();
 
+    checkAudioEvents();
+
+    // Drivers rename channels while they run (routing changes): pick the
+    // names up every 30th tick, about every 2 s.
+    if (audioEngine->running && ++deviceTickCount % 30 == 0)
+        applyDeviceChannelNames();
+
     repaint (0, 0, getWidth(), std::min (getHeight(), headerBandHeight));
     repaintFooterWhenTheSecondChanges();
 }

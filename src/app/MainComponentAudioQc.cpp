@@ -1,0 +1,68 @@
+#include "app/MainComponent.h"
+
+#include "app/AuxiliaryWindow.h"
+#include "audio/AudioEngine.h"
+#include "audio/EventLogComponent.h"
+#include "look/ThemeBroadcaster.h"
+#include "platform/Clock.h"
+
+namespace Norvane
+{
+
+void MainComponent::checkAudioEvents()
+{
+    if (! audioEngine->running && ! audioEngine->demoMode)
+    {
+        audioQcDetector.disarm();
+        return;
+    }
+
+    const auto now = Clock::get().wallMs();
+
+    std::array<AudioQcDetector::Reading, AudioQcDetector::numChannels> readings;
+
+    for (size_t ch = 0; ch < readings.size(); ++ch)
+    {
+        const auto& meter = audioEngine->meters[ch];
+        readings[ch] = { meter.peakDb.load(), meter.clipCount.load(), meter.crackleCount.load() };
+    }
+
+    bool beep = false;
+
+    for (const auto& event : audioQcDetector.step (now, readings))
+    {
+        if (qcLogging)
+            appendQcEvent (qcEvents, { now, event.channel, event.type, cellLabel (event.channel) });
+
+        if (qcVisual && event.flashPaletteIndex >= 0)
+            flashCell (event.channel, theme->palette()[(size_t) event.flashPaletteIndex]);
+
+        beep = beep || (qcAudible && event.asksForBeep);
+    }
+
+    if (beep)
+        audioEngine->triggerBeep();
+}
+
+void MainComponent::showEventLogWindow()
+{
+    if (AuxiliaryWindow::bringToFront (eventLogWindow))
+        return;
+
+    auto content = std::make_unique<EventLogComponent> (&qcEvents, theme);
+    content->onClear = [safeThis = juce::Component::SafePointer<MainComponent> (this)]
+    {
+        if (auto* desk = safeThis.getComponent())
+            desk->eventLogClearRequested();
+    };
+
+    eventLogWindow = AuxiliaryWindow::open ("QC Event Log", theme->palette()[PaletteRole::windowBackground],
+                                            std::move (content), true, this);
+}
+
+void MainComponent::eventLogClearRequested()
+{
+    qcEvents.clear();
+}
+
+} // namespace Norvane
