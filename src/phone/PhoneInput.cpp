@@ -95,7 +95,7 @@ juce::var parseMessage (const std::vector<std::uint8_t>& payload)
 
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (payload.data()), (int) payload.size());
     auto parsed = juce::JSON::parse (text);
-    return parsed.isObject() ? parsed : juce::var();
+    return parsed.getDynamicObject() != nullptr ? parsed : juce::var();
 }
 
 std::optional<int> selectedChannel (const juce::var& message)

@@ -104,7 +104,7 @@ std::string state (const juce::StringArray& names, const juce::Array<float>& lev
         out += R"(,"name":)";
         appendString (out, names[k]);
         out += R"(,"db":)";
-        appendNumber (out, db, 1);
+        appendNumber (out, db, 2);
         out.push_back ('}');
     }
 

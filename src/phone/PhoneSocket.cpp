@@ -122,6 +122,17 @@ std::unique_ptr<PhoneSocket> PhoneSocket::connectTo (const juce::String& address
     return std::unique_ptr<PhoneSocket> (new PhoneSocket (fd, ntohl (target.sin_addr.s_addr)));
 }
 
+std::pair<std::unique_ptr<PhoneSocket>, std::unique_ptr<PhoneSocket>> PhoneSocket::connectedPair()
+{
+    int fds[2] {};
+
+    if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return {};
+
+    return { std::unique_ptr<PhoneSocket> (new PhoneSocket (fds[0], 0)),
+             std::unique_ptr<PhoneSocket> (new PhoneSocket (fds[1], 0)) };
+}
+
 std::unique_ptr<PhoneSocket> PhoneSocket::acceptPending()
 {
     sockaddr_in peer {};

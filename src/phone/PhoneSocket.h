@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace Norvane
 {
@@ -41,6 +42,10 @@ public:
         one is given (tests use 127.0.0.x addresses as separate phones). */
     static std::unique_ptr<PhoneSocket> connectTo (const juce::String& address, int port,
                                                    const juce::String& sourceAddress = {});
+
+    /** Two sockets connected to each other inside this process (a local
+        stream pair, no network), for exercising the frame code. */
+    static std::pair<std::unique_ptr<PhoneSocket>, std::unique_ptr<PhoneSocket>> connectedPair();
 
     /** Listener only: takes one pending connection without blocking, or
         returns nullptr (nothing pending, or an error: see lastAcceptFailed). */
