@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+#include "phone/PairingThrottle.h"
+
+namespace Norvane
+{
+
+/** How the phone server treats its peers. The defaults are the desk's; tests
+    shorten the times and bind to loopback. */
+struct PhoneServerOptions
+{
+    juce::String bindAddress;                        // empty: every IPv4 interface
+
+    int maxConnections = 64;                         // more are closed at once
+    int maxUnpaired = 16;                            // connections that have not paired yet
+
+    int requestDeadlineMs = 5000;                    // to send the HTTP request
+    int requestWaitMs = 200;                         // one wait for request bytes
+    size_t maxRequestBytes = 16384;                  // a longer request is answered as it stands
+
+    juce::int64 unpairedLinkMs = 120000;             // a WebSocket link that never pairs ends
+    std::uint64_t maxFrameBytes = 1u << 20;          // any frame
+    std::uint64_t maxUnpairedTextBytes = 1024;       // a text frame before pairing
+    int frameWaitMs = 500;                           // longest pause inside one frame
+
+    int sendDeadlineMs = 2000;                       // to finish a frame that has been started
+    size_t maxPhoneBacklogBytes = 64 * 1024;         // beyond this, audio and state are skipped whole
+
+    int acceptBackoffMs = 50;                        // after an accept error
+
+    PairingThrottle::Rules pairing;
+};
+
+} // namespace Norvane

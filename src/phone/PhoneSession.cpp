@@ -1,0 +1,230 @@
+#include "phone/PhoneSession.h"
+
+#include "phone/PhoneInput.h"
+#include "phone/PhoneMessages.h"
+#include "phone/PhonePcm.h"
+#include "phone/PhoneSocket.h"
+#include "phone/WebSocketFrames.h"
+#include "platform/Clock.h"
+
+#include <cmath>
+
+namespace Norvane
+{
+
+PhoneSession::PhoneSession (PhoneListenServer& owner, PhoneListenServer::Connection& link)
+    : server (owner),
+      connection (link),
+      socket (*link.socket),
+      options (owner.options),
+      audio ((size_t) samplesPerRead),
+      pcm ((size_t) samplesPerRead * 2)
+{
+    outgoing.reserve (pcm.size() + WebSocketFrames::maxHeaderBytes);
+}
+
+void PhoneSession::run()
+{
+    connectedMs = socketClockMs();
+
+    while (! shouldEnd())
+    {
+        const auto wait = socket.waitReadable (passWaitMs);
+
+        if (wait == PhoneSocket::Wait::failed)
+            break;
+
+        if (wait == PhoneSocket::Wait::ready && ! handleIncomingFrame())
+            break;
+
+        if (authed && ! (pumpAudio() && watchRate() && publishStateAndChat()))
+            break;
+    }
+
+    if (listenChannel >= 0)
+        server.ownership.release (myGeneration, server.onListenChannel);
+}
+
+bool PhoneSession::shouldEnd() const
+{
+    if (! server.isRunning() || server.isStopping() || socket.isShutDown())
+        return true;
+
+    return ! authed && socketClockMs() - connectedMs >= options.unpairedLinkMs;
+}
+
+bool PhoneSession::handleIncomingFrame()
+{
+    WebSocketFrames::ReadLimits limits;
+    limits.maxPayload = options.maxFrameBytes;
+    limits.maxTextPayload = authed ? options.maxFrameBytes : options.maxUnpairedTextBytes;
+    limits.waitMs = options.frameWaitMs;
+
+    switch (WebSocketFrames::read (socket, incoming, limits))
+    {
+        case WebSocketFrames::readFailed:
+        case WebSocketFrames::opClose:
+            return false;
+
+        case WebSocketFrames::opPing:
+            return sendFrame (WebSocketFrames::opPong, nullptr, 0);
+
+        case WebSocketFrames::opText:
+            if (! PhoneInput::isValidUtf8 (incoming.data(), incoming.size()))
+                return false;
+
+            return handleMessage (PhoneInput::parseMessage (incoming));
+
+        default:
+            return true;
+    }
+}
+
+bool PhoneSession::handleMessage (const juce::var& message)
+{
+    const auto type = message.getProperty ("type", {}).toString();
+
+    if (type == "auth")
+        return handleAuth (message);
+
+    if (! authed)
+        return true;
+
+    if (type == "select")
+    {
+        const auto channel = PhoneInput::selectedChannel (message);
+
+        if (! channel.has_value())
+            return true;
+
+        listenChannel = *channel;
+        myGeneration = server.ownership.select (listenChannel, server.onListenChannel);
+        return sendFormat();
+    }
+
+    if (type == "chat")
+        server.postChat (PhoneInput::phoneName (message.getProperty ("from", {})),
+                         PhoneInput::phoneText (message.getProperty ("text", {})),
+                         false);
+
+    return true;
+}
+
+bool PhoneSession::handleAuth (const juce::var& message)
+{
+    const auto address = socket.getPeerAddress();
+    const auto now = Clock::get().monotonicMs();
+
+    if (server.throttle.isLocked (address, now))
+    {
+        sendAnswer (PhoneMessages::authFail);
+        return false;
+    }
+
+    if (message.getProperty ("code", {}).toString().trim() != server.pairingCode)
+    {
+        server.throttle.recordFailure (address, now);
+        sendAnswer (PhoneMessages::authFail);
+        return false;
+    }
+
+    server.throttle.recordSuccess (address);
+    authed = true;
+    server.notePaired (connection);
+    return sendAnswer (PhoneMessages::authOk) && sendFormat();
+}
+
+bool PhoneSession::pumpAudio()
+{
+    if (listenChannel < 0 || ! server.readAudio)
+        return true;
+
+    for (int read = 0; read < maxReadsPerPass; ++read)
+    {
+        auto n = server.ownership.read (myGeneration, server.readAudio, audio.data(), samplesPerRead);
+
+        if (n < 1)
+            break;
+
+        n = juce::jmin (n, samplesPerRead);
+        PhonePcm::convert (audio.data(), n, pcm.data());
+
+        // Samples already taken from the ring are dropped as a whole frame
+        // when the phone lags: it then hears a gap, not a torn stream.
+        if (phoneIsKeepingUp() && ! sendFrame (WebSocketFrames::opBinary, pcm.data(), (size_t) n * 2))
+            return false;
+
+        if (n < samplesPerRead)
+            break;
+    }
+
+    return true;
+}
+
+bool PhoneSession::watchRate()
+{
+    if (! server.getSampleRate)
+        return true;
+
+    const auto rate = server.getSampleRate();
+
+    if (std::isfinite (rate) && rate > 0.0 && std::abs (rate - lastRate) > 1.0)
+        return sendFormat();
+
+    return true;
+}
+
+bool PhoneSession::publishStateAndChat()
+{
+    const auto now = socketClockMs();
+
+    if (now - lastStateMs < stateIntervalMs || ! phoneIsKeepingUp())
+        return true;
+
+    lastStateMs = now;
+
+    const auto names = server.getChannelNames ? server.getChannelNames() : juce::StringArray();
+    const auto levels = server.getLevels ? server.getLevels() : juce::Array<float>();
+
+    if (! sendAnswer (PhoneMessages::state (names, levels)))
+        return false;
+
+    const auto messages = server.getChatSince (lastChatSeq);
+
+    if (messages.empty())
+        return true;
+
+    lastChatSeq = messages.back().id;
+    return sendAnswer (PhoneMessages::chat (messages));
+}
+
+bool PhoneSession::sendFormat()
+{
+    auto rate = server.getSampleRate ? server.getSampleRate() : 48000.0;
+
+    if (! std::isfinite (rate))
+        rate = 0.0;
+
+    lastRate = rate;
+    return sendAnswer (PhoneMessages::format (rate));
+}
+
+bool PhoneSession::sendAnswer (std::string_view text)
+{
+    return sendFrame (WebSocketFrames::opText, text.data(), text.size());
+}
+
+bool PhoneSession::sendFrame (int opcode, const void* data, size_t numBytes)
+{
+    outgoing.clear();
+    WebSocketFrames::append (outgoing, opcode, data, numBytes);
+    return socket.sendAll (outgoing.data(), outgoing.size(), options.sendDeadlineMs);
+}
+
+bool PhoneSession::phoneIsKeepingUp()
+{
+    return socket.queuedOutgoingBytes() < options.maxPhoneBacklogBytes
+        && socket.waitWritable (0) == PhoneSocket::Wait::ready;
+}
+
+} // namespace Norvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "phone/PhoneListenServer.h"
+
+namespace Norvane
+{
+
+/** The protocol of one phone link after the WebSocket handshake: pairing,
+    channel choice, the audio stream, labels and levels every 350 ms, chat.
+    Lives on its connection's thread for as long as the link does.
+
+    Sends come in two kinds. Answers (authok, authfail, format, pong, chat)
+    always go out whole, or the link ends when the phone takes none of a
+    started frame within the send deadline. Audio and state frames are
+    skipped whole while the phone lags behind, so a slow phone loses audio,
+    never the sync of the stream. */
+class PhoneSession final
+{
+public:
+    static constexpr int passWaitMs = 10;
+    static constexpr int maxReadsPerPass = 8;
+    static constexpr int samplesPerRead = 4096;
+    static constexpr juce::int64 stateIntervalMs = 350;
+
+    PhoneSession (PhoneListenServer& server, PhoneListenServer::Connection& connection);
+
+    /** Returns when the link ends; the channel this link owns is released. */
+    void run();
+
+private:
+    bool handleIncomingFrame();
+    bool handleMessage (const juce::var& message);
+    bool handleAuth (const juce::var& message);
+    bool pumpAudio();
+    bool watchRate();
+    bool publishStateAndChat();
+
+    bool sendFormat();
+    bool sendAnswer (std::string_view text);
+    bool sendFrame (int opcode, const void* data, size_t numBytes);
+    bool phoneIsKeepingUp();
+    bool shouldEnd() const;
+
+    PhoneListenServer& server;
+    PhoneListenServer::Connection& connection;
+    PhoneSocket& socket;
+    const PhoneServerOptions& options;
+
+    bool authed = false;
+    int listenChannel = -1;
+    int myGeneration = 0;
+    juce::int64 lastStateMs = 0;
+    juce::int64 connectedMs = 0;
+    double lastRate = 0.0;
+    juce::int64 lastChatSeq = 0;
+
+    std::vector<float> audio;
+    std::vector<std::uint8_t> pcm;
+    std::vector<std::uint8_t> incoming;
+    std::vector<std::uint8_t> outgoing;
+};
+
+} // namespace Norvane
