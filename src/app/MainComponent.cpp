@@ -25,6 +25,7 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     danteButton.setToggleState (transport == 0, juce::dontSendNotification);
     avbButton.setToggleState (transport == 1, juce::dontSendNotification);
     updateMuteButton();
+    bindPhoneServerHooks();
 
     noteActivity();
     startTimer (timerPeriodMs);
@@ -36,6 +37,8 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
 
 MainComponent::~MainComponent()
 {
+    phoneServer.stop();
+
     rfSources.stopAll();
     rfSources.clear();
 

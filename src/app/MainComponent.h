@@ -5,6 +5,8 @@
 #include "app/DeskLayout.h"
 #include "audio/AudioQcDetector.h"
 #include "audio/QcEvent.h"
+#include "phone/PhoneListenServer.h"
+#include "phone/PhoneSnapshot.h"
 #include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
 #include "look/DeskLookAndFeel.h"
@@ -30,6 +32,7 @@ class ThemeBroadcaster;
       MainComponentDevices.cpp  device list, transport, rate, CONNECT, channel names
       MainComponentSetupMenu.cpp the SETUP menu and its small commands
       MainComponentAudioQc.cpp  the audio QC detector and the event log window
+      MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -81,6 +84,11 @@ public:
     void addDemoReceiver();
     void disconnectAllReceivers();
 
+    // Phone Listen
+    void togglePhoneListen (bool wasRunning);
+    void updatePhoneSnapshot();
+    PhoneListenServer& getPhoneServer() noexcept { return phoneServer; }
+
     // audio QC
     void checkAudioEvents();
     void showEventLogWindow();
@@ -124,6 +132,7 @@ private:
     void updateMuteButton();
     void repaintFooterWhenTheSecondChanges();
     void fillDeviceCombo (bool rescan);
+    void bindPhoneServerHooks();
     void setQcSwitch (bool& qcSwitch, bool on);
     void setCrackleSensitivity (int sensitivity);
     void setPeakHoldPermanent (bool permanent);
@@ -178,6 +187,10 @@ private:
     juce::String pinHash, pinSalt;
     int autoLockMinutes = 0;
     juce::int64 lastActivityMs = 0;   // monotonic
+
+    // phone: the snapshot is declared first, so it outlives the server's threads
+    PhoneSnapshot phoneSnapshot;
+    PhoneListenServer phoneServer { PhoneListenServer::defaultPort };
 
     // receivers
     RfSourceSet rfSources;

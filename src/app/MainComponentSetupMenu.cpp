@@ -101,6 +101,14 @@ juce::PopupMenu MainComponent::buildSetupMenu()
     menu.addSeparator();
 
     {
+        const bool phoneRunning = phoneServer.isRunning();
+        menu.addItem (item (phoneRunning ? "Stop Phone Listen" : "Start Phone Listen...", true, false,
+                            action ([phoneRunning] (MainComponent& d) { d.togglePhoneListen (phoneRunning); })));
+    }
+
+    menu.addSeparator();
+
+    {
         const auto receivers = rfSources.getNumSources();
         const auto connected = rfSources.getNumConnected();
         const bool any = receivers > 0;

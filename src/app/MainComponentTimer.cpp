@@ -22,6 +22,9 @@ void MainComponent::runMainLoopStep()
 
     checkAudioEvents();
 
+    if (phoneServer.isRunning())
+        updatePhoneSnapshot();
+
     // Drivers rename channels while they run (routing changes): pick the
     // names up every 30th tick, about every 2 s.
     if (audioEngine->running && ++deviceTickCount % 30 == 0)

@@ -12,6 +12,8 @@ namespace Norvane
 class PhoneSnapshot final
 {
 public:
+    PhoneSnapshot() = default;
+
     /** Message thread: puts new lists in place; the old ones are freed after
         the lock is released. */
     void replace (juce::StringArray newNames, juce::Array<float> newLevels);

@@ -130,6 +130,8 @@ namespace
             "QC event log / ---",
             "QC event log / Clear log [d]",
             "---",
+            "Start Phone Listen...",
+            "---",
             "RF telemetry [>]",
             "RF telemetry / Add demo receiver (synthesized Axient)",
             "RF telemetry / No receivers added [d]",

@@ -1,0 +1,77 @@
+#include "app/MainComponent.h"
+#include "audio/AudioEngine.h"
+#include "look/ThemeBroadcaster.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Norvane
+{
+namespace
+{
+    class DeskPhoneTest : public testing::Test
+    {
+    protected:
+        Testing::RecordingMessageBoxes boxes;
+        AudioEngine engine;
+        ThemeBroadcaster theme;
+        MainComponent desk { &engine, &theme };
+    };
+
+    TEST_F (DeskPhoneTest, HooksReachTheEngineAndTheSnapshot)
+    {
+        auto& server = desk.getPhoneServer();
+
+        engine.meters[3].peakDb = -12.0f;
+        engine.meters[3].rmsDb = -20.0f;
+        desk.updatePhoneSnapshot();
+        EXPECT_EQ (server.getLevels()[3], -12.0f);
+        EXPECT_EQ (server.getChannelNames().size(), 64);
+
+        engine.meterMode = 1;
+        desk.updatePhoneSnapshot();
+        EXPECT_EQ (server.getLevels()[3], -20.0f);
+
+        server.onListenChannel (9);
+        EXPECT_EQ (engine.phoneChannel.load(), 9);
+        server.onListenChannel (64);
+        EXPECT_EQ (engine.phoneChannel.load(), 9) << "out-of-range channels leave the phone channel";
+        server.onListenChannel (-1);
+        EXPECT_EQ (engine.phoneChannel.load(), -1);
+
+        float samples[8] {};
+        EXPECT_EQ (server.readAudio (samples, 8), 0) << "nothing queued without a device";
+
+        engine.sampleRate = 48000.0;
+        EXPECT_EQ (server.getSampleRate(), 48000.0);
+    }
+
+    // One test on the desk's fixed port, so parallel test processes never race for it.
+    TEST_F (DeskPhoneTest, ToggleReportsABusyPortThenStartsAndStops)
+    {
+        {
+            juce::StreamingSocket squatter;
+            if (! squatter.createListener (PhoneListenServer::defaultPort))
+                GTEST_SKIP() << "the desk's port is taken on this machine";
+
+            desk.togglePhoneListen (false);
+            EXPECT_FALSE (desk.getPhoneServer().isRunning());
+            ASSERT_EQ (boxes.shown.size(), 1u);
+            EXPECT_EQ (boxes.shown[0].icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (boxes.shown[0].title, "Phone Listen");
+            EXPECT_EQ (boxes.shown[0].text, "Couldn't start the server (port 8732 may be in use). Try again or restart the app.");
+        }
+
+        desk.togglePhoneListen (false);
+        EXPECT_TRUE (desk.getPhoneServer().isRunning());
+        EXPECT_EQ (boxes.shown.size(), 1u);
+
+        desk.runMainLoopStep();
+        EXPECT_EQ (desk.getPhoneServer().getChannelNames().size(), 64) << "the timer keeps the snapshot fresh";
+
+        desk.togglePhoneListen (true);
+        EXPECT_FALSE (desk.getPhoneServer().isRunning());
+    }
+}
+}
