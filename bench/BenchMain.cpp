@@ -2,8 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/DisplayPreparation.h"
+
 int main (int argc, char** argv)
 {
+    Norvane::prepareDisplayForWindows();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     benchmark::Initialize (&argc, argv);
