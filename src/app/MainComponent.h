@@ -4,6 +4,7 @@
 
 #include "app/DeskLayout.h"
 #include "app/PressPairDetector.h"
+#include "grid/ChannelCell.h"
 #include "look/DeskLookAndFeel.h"
 #include "look/ThemePalette.h"
 
@@ -24,6 +25,7 @@ class ThemeBroadcaster;
       MainComponentLayout.cpp   placing the controls and the grid, button colours
       MainComponentToolbar.cpp  theme, peak hold, view modes, paging, MUTE
       MainComponentSettings.cpp settings.json
+      MainComponentCells.cpp    the channel cells, their hooks and listening flags
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -53,6 +55,13 @@ public:
     void previousPage();
     void nextPage();
     void stopListening();
+
+    /** Deletes the channel cells and makes the 64 anew, with their hooks,
+        prep states and colours. */
+    void createChannelCells();
+
+    /** The cell of a channel 0..63; null for any other channel. */
+    ChannelCell* getCell (int channel) const noexcept;
 
     /** The rectangle the channel cells share. */
     juce::Rectangle<int> getGridArea() const;
@@ -94,6 +103,13 @@ private:
     void updateMuteButton();
     void repaintFooterWhenTheSecondChanges();
 
+    void cellPrepChanged (int channel, int newPrep);
+    void cellColourChanged (int channel, juce::uint32 argb);
+
+    /** Lights the listening highlight of the cell that the headphones play and
+        of no other; every change of the listen channel ends here. */
+    void updateListeningFlags();
+
     // Declared first so that it outlives every child that draws with it.
     DeskLookAndFeel lookAndFeel;
 
@@ -106,6 +122,9 @@ private:
     int transport = 0;
     int pageOrSoloIndex = 0;
     bool peakHold = true;
+
+    // grid, index = channel
+    juce::OwnedArray<ChannelCell> cells;
 
     // controls
     juce::TextButton themeButton { "DARK" };
