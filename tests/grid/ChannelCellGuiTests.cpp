@@ -14,6 +14,9 @@ namespace
     class ChannelCellTest : public testing::Test
     {
     protected:
+        // A right click opens a real menu; none may outlive the test.
+        ~ChannelCellTest() override { juce::PopupMenu::dismissAllActiveMenus(); }
+
         std::unique_ptr<ChannelCell> makeCell (int channel)
         {
             auto made = std::make_unique<ChannelCell> (channel, &engine, &theme);
