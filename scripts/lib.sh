@@ -14,7 +14,7 @@ TAVIX_PACKAGES=(
     libcurl4-gnutls-dev libpng-dev libjpeg-dev
     fonts-jetbrains-mono fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps x11-utils imagemagick
+    xvfb xauth x11-apps x11-utils imagemagick xdotool
 )
 
 tavix_as_root() {

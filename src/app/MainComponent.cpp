@@ -18,6 +18,7 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     audioEngine->addChangeListener (this);
 
     loadSettings();
+    createChannelCells();
 
     addControls();
     applyThemeColours();

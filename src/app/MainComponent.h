@@ -9,6 +9,7 @@
 #include "phone/PhoneSnapshot.h"
 #include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
+#include "grid/ChannelCell.h"
 #include "look/DeskLookAndFeel.h"
 #include "look/ThemePalette.h"
 
@@ -33,6 +34,7 @@ class ThemeBroadcaster;
       MainComponentSetupMenu.cpp the SETUP menu and its small commands
       MainComponentAudioQc.cpp  the audio QC detector and the event log window
       MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
+      MainComponentCells.cpp    the channel cells, their hooks and listening flags
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -62,6 +64,13 @@ public:
     void previousPage();
     void nextPage();
     void stopListening();
+
+    /** Deletes the channel cells and makes the 64 anew, with their hooks,
+        prep states and colours. */
+    void createChannelCells();
+
+    /** The cell of a channel 0..63; null for any other channel. */
+    ChannelCell* getCell (int channel) const noexcept;
 
     /** The rectangle the channel cells share. */
     juce::Rectangle<int> getGridArea() const;
@@ -142,6 +151,13 @@ private:
     void flashCell (int channel, juce::Colour colour);
     void nameCell (int channel, const juce::String& label, bool routed, bool keepCustomLabel);
 
+    void cellPrepChanged (int channel, int newPrep);
+    void cellColourChanged (int channel, juce::uint32 argb);
+
+    /** Lights the listening highlight of the cell that the headphones play and
+        of no other; every change of the listen channel ends here. */
+    void updateListeningFlags();
+
     // Declared first so that it outlives every child that draws with it.
     DeskLookAndFeel lookAndFeel;
 
@@ -154,6 +170,9 @@ private:
     int transport = 0;
     int pageOrSoloIndex = 0;
     bool peakHold = true;
+
+    // grid, index = channel
+    juce::OwnedArray<ChannelCell> cells;
 
     // controls
     juce::TextButton themeButton { "DARK" };

@@ -39,7 +39,24 @@ void MainComponent::resized()
 
 void MainComponent::layoutGrid (juce::Rectangle<int> gridArea)
 {
-    juce::ignoreUnused (DeskLayout::layoutCells (gridArea, viewMode, pageOrSoloIndex));
+    const auto placed = DeskLayout::layoutCells (gridArea, viewMode, pageOrSoloIndex);
+
+    for (auto* cell : cells)
+        cell->setVisible (false);
+
+    for (auto* cell : cells)
+    {
+        const auto& bounds = placed[(size_t) cell->channelIndex];
+
+        if (! bounds.has_value())
+            continue;
+
+        cell->setBounds (*bounds);
+        cell->sizeMode = viewMode;
+        cell->resized();
+        cell->repaint();
+        cell->setVisible (true);
+    }
 }
 
 void MainComponent::applyButtonColours (const ThemePalette& palette, juce::TextButton& button)

@@ -14,7 +14,10 @@ void MainComponent::mouseDown (const juce::MouseEvent& event)
         return;
 
     if (backgroundPresses.press (Clock::get().monotonicMs()))
+    {
         audioEngine->setListenChannel (-1);
+        updateListeningFlags();
+    }
 }
 
 void MainComponent::listenToChannel (int channel)
@@ -23,6 +26,7 @@ void MainComponent::listenToChannel (int channel)
         return;
 
     audioEngine->setListenChannel (channel);
+    updateListeningFlags();
 }
 
 void MainComponent::soloChannel (int channel)

@@ -215,6 +215,13 @@ void MainComponent::disconnectAllReceivers()
 {
     rfSources.stopAll();
     rfSources.clear();
+
+    // No cell may go on showing a receiver that is gone.
+    for (auto* cell : cells)
+    {
+        cell->hasRf = false;
+        cell->repaint();
+    }
 }
 
 } // namespace Norvane

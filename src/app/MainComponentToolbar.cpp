@@ -52,6 +52,7 @@ void MainComponent::stopListening()
     audioEngine->listenChannel = -1;
     audioEngine->listenGainTarget = 0.0f;
     audioEngine->sendChangeMessage();
+    updateListeningFlags();
 }
 
 } // namespace Norvane

@@ -103,6 +103,9 @@ public:
         (0, dst untouched, when ch does not record). */
     int copyReplay (int ch, juce::AudioBuffer<float>& dst) const;
 
+    /** True while ch records an instant replay. Any thread. */
+    bool isRecordingReplay (int ch) const noexcept { return replay.find (ch) != nullptr; }
+
     //==============================================================================
     /** The input device's block: input audio thread. */
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,

@@ -175,3 +175,25 @@ namespace
     }
 }
 }
+
+namespace Norvane
+{
+namespace
+{
+    TEST_F (DeskDevicesTest, ConnectNamesTheCellsKeepingCustomLabels)
+    {
+        desk->getCell (1)->label = "MY VOX";
+        desk->getCell (1)->customLabel = true;
+
+        deviceCombo().setSelectedId (3, juce::dontSendNotification);   // 32 inputs named "in 1".."in 32"
+        click ("CONNECT");
+
+        EXPECT_EQ (desk->getCell (0)->label, "in 1");
+        EXPECT_FALSE (desk->getCell (0)->nameIsRouted);
+        EXPECT_EQ (desk->getCell (1)->label, "MY VOX");
+        EXPECT_EQ (desk->getCell (31)->label, "in 32");
+        EXPECT_EQ (desk->getCell (32)->label, "DANTE 33") << "inputs the device lacks keep the default";
+        EXPECT_EQ (desk->getCell (63)->label, "DANTE 64");
+    }
+}
+}

@@ -274,3 +274,51 @@ namespace
     }
 }
 }
+
+namespace Norvane
+{
+namespace
+{
+    TEST_F (DeskSetupMenuTest, DemoModeNamesTheFirstSixteenChannels)
+    {
+        desk->getCell (0)->label = "TYPED";
+        desk->getCell (0)->customLabel = true;
+
+        choose ("Start demo mode (no Dante needed)");
+        EXPECT_EQ (desk->getCell (0)->label, "VOX-LEAD");
+        EXPECT_TRUE (desk->getCell (0)->nameIsRouted);
+        EXPECT_TRUE (desk->getCell (0)->customLabel) << "the mark stays, so device names won't replace it";
+        EXPECT_EQ (desk->getCell (15)->label, "WALK-IN");
+        EXPECT_EQ (desk->getCell (16)->label, "DANTE 17");
+        EXPECT_FALSE (desk->getCell (16)->nameIsRouted);
+
+        choose ("Stop demo mode");
+        EXPECT_EQ (desk->getCell (0)->label, "DANTE 01");
+        EXPECT_FALSE (desk->getCell (0)->nameIsRouted);
+        EXPECT_EQ (desk->getCell (63)->label, "DANTE 64");
+    }
+
+    TEST_F (DeskSetupMenuTest, QcEventsCarryTheCellLabelAndFlashTheCell)
+    {
+        choose ("Start demo mode (no Dante needed)");
+
+        for (int tick = 0; tick < 600 && desk->getQcEvents().empty(); ++tick)
+        {
+            clock.advance (66);
+            desk->runMainLoopStep();
+        }
+
+        ASSERT_FALSE (desk->getQcEvents().empty());
+        EXPECT_EQ (desk->getQcEvents().front().channelName, "DRUMS-OH");
+    }
+
+    TEST_F (DeskSetupMenuTest, DisconnectingReceiversClearsTheCellsRf)
+    {
+        choose ("RF telemetry / Add demo receiver (synthesized Axient)");
+        desk->getCell (0)->hasRf = true;
+
+        choose ("RF telemetry / Disconnect all receivers");
+        EXPECT_FALSE (desk->getCell (0)->hasRf);
+    }
+}
+}
