@@ -128,13 +128,11 @@ void MainComponent::lockNow()
     repaint();
 }
 
-void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // Buttons and combo boxes keep the colours they were given, so a new theme
-    // is handed to them here; painted parts pick it up on the repaint.
-    if (source == theme)
-        applyThemeColours();
-
+    // Buttons and combo boxes keep the dark colours they were given at start:
+    // the light table's chip fill and text are both dark, and together they
+    // would make the toolbar unreadable. Painted parts follow the theme.
     fillDeviceCombo (false);
     updateMuteButton();
     repaint();

@@ -48,7 +48,8 @@ namespace
         click ("DARK");
         EXPECT_EQ (theme.lightMode, 1);
         EXPECT_EQ (button ("DARK").getButtonText(), "LIGHT");
-        EXPECT_EQ (button ("DARK").findColour (juce::TextButton::buttonOnColourId), lightPalette[PaletteRole::accent]);
+        EXPECT_EQ (button ("SOLO").findColour (juce::TextButton::buttonColourId), darkPalette[PaletteRole::chipFill])
+            << "buttons keep readable colours in the light theme";
 
         click ("DARK");
         EXPECT_EQ (theme.lightMode, 0);
