@@ -39,8 +39,12 @@ void MainComponent::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
     drawLogoMark (g, juce::Rectangle<int> (x + 10, y + 8, logoWidth, innerHeight).toFloat(), juce::Colours::transparentBlack);
 
     const auto wordmarkWidth = std::min (inner - logoWidth, 160);
+    // The header band is dark in both themes, but the light table's primary
+    // text is the header fill itself: text on the band keeps the dark table's.
+    const auto headerText = darkPalette[PaletteRole::primaryText];
+
     drawWordmark (g, juce::Rectangle<int> (x + 10 + logoWidth, y + 8, wordmarkWidth, innerHeight).toFloat(),
-                  palette[PaletteRole::primaryText], palette[PaletteRole::accent], 22.0f);
+                  headerText, palette[PaletteRole::accent], 22.0f);
 
     g.setColour (palette[PaletteRole::accent]);
     g.setFont (jetbrainsFont (9.5f, true));
@@ -51,13 +55,13 @@ void MainComponent::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
 
     auto chips = DeskLayout::chipAreaIn (area);
 
-    StatusChip::draw (g, palette, chips, "LISTEN", DeskTexts::listenChip (audioEngine->listenChannel), {});
-    StatusChip::draw (g, palette, chips, "CH", DeskTexts::channelsChip (audioEngine->activeInputChannels), {});
-    StatusChip::draw (g, palette, chips, "SR", DeskTexts::sampleRateChip (audioEngine->sampleRate), {});
+    StatusChip::draw (g, palette, chips, "LISTEN", DeskTexts::listenChip (audioEngine->listenChannel), {}, headerText);
+    StatusChip::draw (g, palette, chips, "CH", DeskTexts::channelsChip (audioEngine->activeInputChannels), {}, headerText);
+    StatusChip::draw (g, palette, chips, "SR", DeskTexts::sampleRateChip (audioEngine->sampleRate), {}, headerText);
 
     const bool live = audioEngine->running;
     StatusChip::draw (g, palette, chips, "LINK", DeskTexts::linkChip (live),
-                      palette[live ? PaletteRole::green : PaletteRole::grey]);
+                      palette[live ? PaletteRole::green : PaletteRole::grey], headerText);
 }
 
 void MainComponent::drawToolbarStrip (juce::Graphics& g, juce::Rectangle<int> area)

@@ -39,7 +39,8 @@ StatusChip::Geometry StatusChip::layout (juce::Rectangle<int>& area, int wholeTe
 }
 
 void StatusChip::draw (juce::Graphics& g, const ThemePalette& palette, juce::Rectangle<int>& area,
-                       const juce::String& caption, const juce::String& value, juce::Colour dot)
+                       const juce::String& caption, const juce::String& value, juce::Colour dot,
+                       juce::Colour valueColour)
 {
     const auto font = jetbrainsFont (10.0f, true);
     const auto wholeWidth = (int) std::ceil (font.getStringWidthFloat (caption + " " + value));
@@ -61,7 +62,7 @@ void StatusChip::draw (juce::Graphics& g, const ThemePalette& palette, juce::Rec
     g.setFont (font);
     g.setColour (palette[PaletteRole::accent]);
     g.drawText (caption, geometry.caption, juce::Justification::centredLeft, true);
-    g.setColour (palette[PaletteRole::primaryText]);
+    g.setColour (valueColour);
     g.drawText (value, geometry.value, juce::Justification::centredLeft, true);
 }
 

@@ -26,7 +26,8 @@ struct StatusChip
 
     /** Measures, lays out and draws one chip; message thread only. */
     static void draw (juce::Graphics& g, const ThemePalette& palette, juce::Rectangle<int>& area,
-                      const juce::String& caption, const juce::String& value, juce::Colour dot);
+                      const juce::String& caption, const juce::String& value, juce::Colour dot,
+                      juce::Colour valueColour);
 };
 
 } // namespace Norvane
