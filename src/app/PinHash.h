@@ -9,8 +9,8 @@
     shared state. */
 namespace Norvane::PinHash
 {
-    /** Fixed text appended to every hash input, so a leaked settings file
-        alone is not enough to test PIN guesses against other tools' tables. */
+    /** Fixed text appended to every hash input. It is part of the stored
+        format: changing it makes every stored PIN wrong. */
     constexpr const char* pepper = "|kovarnel-sqtz-lok-w2";
 
     constexpr int saltBytes = 16;
