@@ -28,6 +28,9 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     updateMuteButton();
     bindPhoneServerHooks();
 
+    addChildComponent (lockScreen);
+    bindLockScreenHooks();
+
     noteActivity();
     startTimer (timerPeriodMs);
     setSize (1600, 1000);
@@ -120,12 +123,6 @@ bool MainComponent::hasPin() const
 void MainComponent::noteActivity()
 {
     lastActivityMs = Clock::get().monotonicMs();
-}
-
-void MainComponent::lockNow()
-{
-    locked = true;
-    repaint();
 }
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DeskLayout.h"
+#include "app/LockScreen.h"
 #include "audio/AudioQcDetector.h"
 #include "audio/QcEvent.h"
 #include "phone/PhoneListenServer.h"
@@ -35,6 +36,7 @@ class ThemeBroadcaster;
       MainComponentAudioQc.cpp  the audio QC detector and the event log window
       MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
       MainComponentCells.cpp    the channel cells, their hooks and listening flags
+      MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -109,10 +111,22 @@ public:
     void loadSettings();
     void saveSettings();
 
-    /** Locks the desk at once. */
+    // lock and PIN
+    /** Locks the desk at once; only the stored PIN takes the lock away. */
     void lockNow();
 
+    /** Locks the desk on the screen that chooses a new PIN; it unlocks once
+        the new PIN has been typed twice alike. */
+    void showSetPin();
+
+    void unlock();
+    bool verifyPin (const PinEntry& pin) const;
+    void setPin (const PinEntry& pin);
+    void removePin();
+    void setAutoLock (int minutes);
+
     bool isLocked() const noexcept { return locked; }
+    LockScreen& getLockScreen() noexcept { return lockScreen; }
 
     int getViewMode() const noexcept { return viewMode; }
     int getPageOrSoloIndex() const noexcept { return pageOrSoloIndex; }
@@ -142,6 +156,8 @@ private:
     void repaintFooterWhenTheSecondChanges();
     void fillDeviceCombo (bool rescan);
     void bindPhoneServerHooks();
+    void bindLockScreenHooks();
+    void raiseLockScreen (LockScreen::Mode mode);
     void setQcSwitch (bool& qcSwitch, bool on);
     void setCrackleSensitivity (int sensitivity);
     void setPeakHoldPermanent (bool permanent);
@@ -201,7 +217,8 @@ private:
     // device selection: the names the engine listed at the last scan
     juce::StringArray deviceNames;
 
-    // lock
+    // lock: the screen is added after the controls, so it covers them
+    LockScreen lockScreen { theme };
     bool locked = false;
     juce::String pinHash, pinSalt;
     int autoLockMinutes = 0;

@@ -35,6 +35,11 @@ void MainComponent::resized()
     nextButton.setVisible (layout.pagingVisible);
 
     layoutGrid (layout.gridArea);
+
+    lockScreen.setBounds (getLocalBounds());
+
+    if (locked)
+        lockScreen.toFront (false);
 }
 
 void MainComponent::layoutGrid (juce::Rectangle<int> gridArea)

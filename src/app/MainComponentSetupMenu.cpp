@@ -20,12 +20,13 @@ namespace
 
 juce::PopupMenu MainComponent::buildSetupMenu()
 {
-    // Every action checks that the desk still exists: a menu can outlive it.
+    // Every action checks that the desk still exists and is not locked: a
+    // menu can outlive the desk, or still be open when it locks.
     const auto action = [safeThis = juce::Component::SafePointer<MainComponent> (this)] (auto body)
     {
         return [safeThis, body]
         {
-            if (auto* desk = safeThis.getComponent())
+            if (auto* desk = safeThis.getComponent(); desk != nullptr && ! desk->locked)
                 body (*desk);
         };
     };
@@ -96,6 +97,33 @@ juce::PopupMenu MainComponent::buildSetupMenu()
         sub.addSeparator();
         sub.addItem (item ("Clear log", ! qcEvents.empty(), false, action ([] (MainComponent& d) { d.qcEvents.clear(); })));
         menu.addSubMenu ("QC event log", sub);
+    }
+
+    menu.addSeparator();
+
+    {
+        const bool pinSet = hasPin();
+        juce::PopupMenu sub;
+
+        if (pinSet)
+        {
+            sub.addItem (item ("Lock now", true, false, action ([] (MainComponent& d) { d.lockNow(); })));
+            sub.addItem (item ("Change PIN...", true, false, action ([] (MainComponent& d) { d.showSetPin(); })));
+            sub.addItem (item ("Remove PIN", true, false, action ([] (MainComponent& d) { d.removePin(); })));
+        }
+        else
+        {
+            sub.addItem (item ("Set a PIN...", true, false, action ([] (MainComponent& d) { d.showSetPin(); })));
+        }
+
+        sub.addSeparator();
+
+        for (const int minutes : { 0, 5, 15, 30 })
+            sub.addItem (item (minutes == 0 ? juce::String ("Auto-lock: Off") : "Auto-lock: " + juce::String (minutes) + " min",
+                               pinSet, autoLockMinutes == minutes,
+                               action ([minutes] (MainComponent& d) { d.setAutoLock (minutes); })));
+
+        menu.addSubMenu ("Security / lock", sub);
     }
 
     menu.addSeparator();
