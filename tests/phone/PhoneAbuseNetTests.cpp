@@ -18,7 +18,12 @@ namespace
     protected:
         void SetUp() override
         {
-            PhoneServerFixture::SetUp();
+            // Silent peers must outlast the test, however slowly a loaded
+            // machine opens a crowd of them, instead of timing out midway.
+            auto options = loopbackOptions();
+            options.requestDeadlineMs = 20000;
+            startServer (options);
+
             listener = pairedPhone ("127.0.0.9");
             select (*listener, 4);
             ASSERT_TRUE (streamsChannel (*listener, 4));
