@@ -94,6 +94,11 @@ TEST (AudioEngineThreads, TheMessageThreadWorksWhileTheInputCallbackRuns)
 
             phoneSamples += engine.readPhoneAudio (phone.data(), (int) phone.size());
 
+            // The demo step just wrote its own levels; a whole block metered
+            // after it must put the device's levels back.
+            for (int wait = blocks + 2; blocks < wait;)
+                std::this_thread::yield();
+
             float loudest = -120.0f;
 
             for (auto& meter : engine.meters)
