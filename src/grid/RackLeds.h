@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <span>
+
 namespace Norvane
 {
 
@@ -17,6 +19,16 @@ void drawLitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colou
 
 /** One dark LED with a faint wash of its colour. */
 void drawUnlitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner);
+
+/** For a painter that draws a row of LEDs over a bezel: the same bezel and lit
+    LED, leaving out the pixels of `coveredLater`, whole pixels that opaque LED
+    bodies drawn afterwards cover completely (see MeterInk::fillRoundedAround).
+    Call them inside a MeterInkScope that is on whole pixels; the pixels come
+    out exactly as the plain calls above draw them. */
+void drawLedBezel (juce::Graphics& g, juce::Rectangle<float> area, float corner,
+                   std::span<const juce::Rectangle<int>> coveredLater);
+void drawLitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner,
+                     std::span<const juce::Rectangle<int>> coveredLater);
 
 namespace RackLedColours
 {
