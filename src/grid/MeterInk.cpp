@@ -66,6 +66,21 @@ void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c
     fillRoundedWith (g, area, corner, juce::FillType (colour));
 }
 
+void fillRoundedSet (juce::Graphics& g, std::span<const juce::Rectangle<float>> areas, juce::Colour colour, float corner)
+{
+    auto& path = scratchPath();
+
+    for (const auto& area : areas)
+        if (! area.isEmpty())
+            path.addRoundedRectangle (area, corner);
+
+    if (path.isEmpty())
+        return;
+
+    g.setColour (colour);
+    fillNarrowed (g, path);
+}
+
 juce::Rectangle<int> coveredPixels (juce::Rectangle<float> area, float corner) noexcept
 {
     // Path::addRoundedRectangle limits the radius to half the width and height.

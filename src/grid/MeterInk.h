@@ -27,6 +27,13 @@ namespace MeterInk
     /** The same with a gradient. */
     void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient, float corner);
 
+    /** Rounded rectangles of one colour filled as one shape, which spares the
+        renderer a scan table per rectangle. That draws exactly what filling
+        them one by one draws only when no two of them reach into the same
+        device pixel: on whole pixels (MeterInkScope::isOnWholePixels), when
+        they lie at least a pixel apart. */
+    void fillRoundedSet (juce::Graphics& g, std::span<const juce::Rectangle<float>> areas, juce::Colour colour, float corner);
+
     /** A rounded rectangle in a colour, leaving out the whole pixels of the
         `skip` rectangles that it covers completely. For a shape that opaque
         shapes drawn after it cover in part anyway: skipping what they cover

@@ -93,9 +93,33 @@ namespace
         return bodies;
     }
 
+    /** A run of dark LEDs, kept per thread so that nothing is allocated once
+        it has grown to the longest run. */
+    struct UnlitRun
+    {
+        std::vector<juce::Rectangle<float>> areas;
+        std::vector<juce::Colour> colours;
+
+        void add (const RackLed& led)
+        {
+            areas.push_back (led.bounds);
+            colours.push_back (led.colour);
+        }
+    };
+
+    UnlitRun& scratchRun()
+    {
+        thread_local UnlitRun run;
+        run.areas.clear();
+        run.colours.clear();
+        return run;
+    }
+
     /** A row of Rack LEDs over their bezel, drawn as drawLedBezel, then for
         each LED drawLitSegment or drawUnlitSegment and afterLed (i), in that
-        order; ledOf (i) gives LED i.
+        order; ledOf (i) gives LED i. On whole pixels a run of dark LEDs is
+        drawn by drawUnlitSegments, then afterLed for each: their shapes lie a
+        pixel or more apart, so the order among them changes no pixel.
 
         An opaque LED body hides whatever was drawn under it, so on whole
         pixels the bezel and the glows leave out the pixels that a body drawn
@@ -136,17 +160,22 @@ namespace
         if (bezel)
             drawLedBezel (g, *bezel, bezelCorner, allBodies);
 
-        for (int i = 0; i < count; ++i)
+        const auto scopeEach = [&] (std::optional<MeterInkScope>& inner, juce::Rectangle<float> reach)
+        {
+            if (bounds.getHeight() > 2.0f * reach.getHeight())
+                inner.emplace (g, reach);
+        };
+
+        for (int i = 0; i < count;)
         {
             const auto led = ledOf (i);
             const auto reach = led.bounds.expanded (glowReach + 1.0f);
             std::optional<MeterInkScope> ledScope;
 
-            if (bounds.getHeight() > 2.0f * reach.getHeight())
-                ledScope.emplace (g, reach);
-
             if (led.lit)
             {
+                scopeEach (ledScope, reach);
+
                 // Only the next few bodies lie within reach of the glows.
                 auto reached = (size_t) i + 1;
 
@@ -154,13 +183,35 @@ namespace
                     ++reached;
 
                 drawLitSegment (g, led.bounds, led.colour, corner, allBodies.subspan ((size_t) i + 1, reached - (size_t) i - 1));
-            }
-            else
-            {
-                drawUnlitSegment (g, led.bounds, led.colour, corner);
+                afterLed (i++);
+                continue;
             }
 
-            afterLed (i);
+            // A run of dark LEDs well apart (a hold outline reaches a little past its
+            // LED) draws as a few shapes.
+            auto& run = scratchRun();
+            run.add (led);
+
+            for (auto next = i + 1; scope.isOnWholePixels() && next < count; ++next)
+            {
+                const auto nextLed = ledOf (next);
+
+                if (nextLed.lit || nextLed.bounds.intersects (run.areas.back().expanded (1.25f)))
+                    break;
+
+                run.add (nextLed);
+            }
+
+            auto runBounds = run.areas.front();
+
+            for (const auto& area : run.areas)
+                runBounds = runBounds.getUnion (area);
+
+            scopeEach (ledScope, runBounds.expanded (1.0f));
+            drawUnlitSegments (g, run.areas, run.colours, corner);
+
+            for (const auto end = i + (int) run.areas.size(); i < end; ++i)
+                afterLed (i);
         }
     }
 

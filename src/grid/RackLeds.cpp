@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace Norvane
 {
@@ -86,6 +87,37 @@ void drawUnlitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
 {
     MeterInk::fillRounded (g, area, RackLedColours::unlitBody, corner);
     MeterInk::fillRounded (g, MeterGeometry::grown (area, -0.5f), colour.withAlpha ((juce::uint8) 0x21), corner);
+}
+
+void drawUnlitSegments (juce::Graphics& g, std::span<const juce::Rectangle<float>> areas,
+                        std::span<const juce::Colour> colours, float corner)
+{
+    jassert (areas.size() == colours.size());
+    MeterInk::fillRoundedSet (g, areas, RackLedColours::unlitBody, corner);
+
+    // The washes of one colour together; there are rarely more than three.
+    thread_local std::vector<juce::Rectangle<float>> washes;
+    thread_local std::vector<bool> done;
+    done.assign (areas.size(), false);
+
+    for (size_t first = 0; first < areas.size(); ++first)
+    {
+        if (done[first])
+            continue;
+
+        washes.clear();
+
+        for (size_t i = first; i < areas.size(); ++i)
+        {
+            if (! done[i] && colours[i] == colours[first])
+            {
+                washes.push_back (MeterGeometry::grown (areas[i], -0.5f));
+                done[i] = true;
+            }
+        }
+
+        MeterInk::fillRoundedSet (g, washes, colours[first].withAlpha ((juce::uint8) 0x21), corner);
+    }
 }
 
 } // namespace Norvane

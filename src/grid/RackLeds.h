@@ -30,6 +30,14 @@ void drawLedBezel (juce::Graphics& g, juce::Rectangle<float> area, float corner,
 void drawLitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner,
                      std::span<const juce::Rectangle<int>> coveredLater);
 
+/** A run of dark LEDs, drawn as drawUnlitSegment draws each of them but as
+    few shapes: all the bodies, then the washes of each colour. The pixels
+    are the same only when no two LEDs reach into the same device pixel: call
+    it inside a MeterInkScope that is on whole pixels, for LEDs at least a
+    pixel apart. colours holds the wash colour of each of the areas. */
+void drawUnlitSegments (juce::Graphics& g, std::span<const juce::Rectangle<float>> areas,
+                        std::span<const juce::Colour> colours, float corner);
+
 namespace RackLedColours
 {
     const juce::Colour bezelBody { 0xff04060b };
