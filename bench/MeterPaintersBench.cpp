@@ -38,4 +38,21 @@ namespace
         ->ArgNames ({ "style", "size" })
         ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
         ->Unit (benchmark::kMicrosecond);
+
+    // The RF bar of a grid cell with RF: five LEDs in a strip, three lit.
+    void segmentMeter (benchmark::State& state)
+    {
+        const auto style = (int) state.range (0);
+
+        juce::Image image (juce::Image::ARGB, 112, 20, true);
+        juce::Graphics g (image);
+        const juce::Rectangle<float> area { 4.3f, 4.36f, 99.0f, 7.28f };
+
+        for (auto _ : state)
+            Norvane::drawSegmentMeter (g, Norvane::darkPalette, style, area, 3, juce::Colour (0xffff8c1a));
+
+        state.SetLabel (std::string (styleNames[(size_t) style]) + " cell RF bar");
+    }
+
+    BENCHMARK (segmentMeter)->Name ("drawSegmentMeter")->ArgName ("style")->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);
 }

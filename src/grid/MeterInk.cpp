@@ -1,5 +1,7 @@
 #include "grid/MeterInk.h"
 
+#include "grid/MeterInkScope.h"
+
 #include <cmath>
 
 namespace Norvane::MeterInk
@@ -22,9 +24,16 @@ namespace
 
     /** Fills a path with the clip narrowed to the path's bounds (grown by a
         pixel, so that no rounding of a scaled context can cut into it). The
-        narrowing changes no pixel: the shape has no coverage outside it. */
+        narrowing changes no pixel: the shape has no coverage outside it.
+        Inside a MeterInkScope the clip is narrow already. */
     void fillNarrowed (juce::Graphics& g, const juce::Path& path)
     {
+        if (MeterInkScope::current() != nullptr)
+        {
+            g.fillPath (path);
+            return;
+        }
+
         const juce::Graphics::ScopedSaveState saved (g);
 
         if (g.reduceClipRegion (path.getBounds().getSmallestIntegerContainer().expanded (1)))
@@ -57,6 +66,21 @@ void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c
     fillRoundedWith (g, area, corner, juce::FillType (colour));
 }
 
+void fillRoundedSet (juce::Graphics& g, std::span<const juce::Rectangle<float>> areas, juce::Colour colour, float corner)
+{
+    auto& path = scratchPath();
+
+    for (const auto& area : areas)
+        if (! area.isEmpty())
+            path.addRoundedRectangle (area, corner);
+
+    if (path.isEmpty())
+        return;
+
+    g.setColour (colour);
+    fillNarrowed (g, path);
+}
+
 juce::Rectangle<int> coveredPixels (juce::Rectangle<float> area, float corner) noexcept
 {
     // Path::addRoundedRectangle limits the radius to half the width and height.
@@ -74,7 +98,7 @@ juce::Rectangle<int> coveredPixels (juce::Rectangle<float> area, float corner) n
 }
 
 void fillRoundedAround (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner,
-                        juce::Rectangle<int> skip)
+                        std::span<const juce::Rectangle<int>> skip)
 {
     if (area.isEmpty())
         return;
@@ -82,13 +106,19 @@ void fillRoundedAround (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
     auto& path = scratchPath();
     path.addRoundedRectangle (area, corner);
 
-    // A hole wound against the outline: inside it the winding sums to 0. It
+    // Holes wound against the outline: inside one the winding sums to 0. Each
     // lies on whole pixels the outline covers completely, so every other pixel
-    // keeps exactly the coverage it had.
-    const auto hole = skip.getIntersection (coveredPixels (area, corner)).toFloat();
+    // keeps exactly the coverage it had. (Where two holes overlapped the
+    // winding would be -1 and fill again, which the cover drawn later hides.)
+    const auto outline = coveredPixels (area, corner);
 
-    if (! hole.isEmpty())
+    for (const auto& s : skip)
     {
+        const auto hole = s.getIntersection (outline).toFloat();
+
+        if (hole.isEmpty())
+            continue;
+
         path.startNewSubPath (hole.getTopLeft());
         path.lineTo (hole.getBottomLeft());
         path.lineTo (hole.getBottomRight());

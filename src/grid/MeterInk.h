@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <span>
+
 namespace Norvane
 {
 
@@ -13,7 +15,8 @@ namespace Norvane
     assembled in a scratch path owned by the calling thread, so nothing is
     allocated for it, and the shape is filled with the clip narrowed to its
     own bounds, because the software renderer otherwise sizes its scan tables
-    to the whole clip, however small the shape is. Any thread may call them
+    to the whole clip, however small the shape is (inside a MeterInkScope the
+    scope narrows it once for a group of shapes). Any thread may call them
     with its own context.
 */
 namespace MeterInk
@@ -21,18 +24,28 @@ namespace MeterInk
     /** A rounded rectangle, as Graphics::fillRoundedRectangle. */
     void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner);
 
-    /** The same, leaving out the whole pixels of `skip` that the rectangle
-        covers completely. For a glow that an opaque shape will cover anyway:
-        skipping what it covers spares the blending and changes no pixel. */
+    /** The same with a gradient. */
+    void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient, float corner);
+
+    /** Rounded rectangles of one colour filled as one shape, which spares the
+        renderer a scan table per rectangle. That draws exactly what filling
+        them one by one draws only when no two of them reach into the same
+        device pixel: on whole pixels (MeterInkScope::isOnWholePixels), when
+        they lie at least a pixel apart. */
+    void fillRoundedSet (juce::Graphics& g, std::span<const juce::Rectangle<float>> areas, juce::Colour colour, float corner);
+
+    /** A rounded rectangle in a colour, leaving out the whole pixels of the
+        `skip` rectangles that it covers completely. For a shape that opaque
+        shapes drawn after it cover in part anyway: skipping what they cover
+        spares the blending and changes no pixel. The skipped pixels must be
+        whole device pixels (MeterInkScope::isOnWholePixels) that an opaque
+        fill drawn later covers completely. */
     void fillRoundedAround (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner,
-                            juce::Rectangle<int> skip);
+                            std::span<const juce::Rectangle<int>> skip);
 
     /** The whole pixels that a rounded rectangle covers completely (those
         between its straight edges); empty when there are none. */
     juce::Rectangle<int> coveredPixels (juce::Rectangle<float> area, float corner) noexcept;
-
-    /** The same with a gradient. */
-    void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, const juce::ColourGradient& gradient, float corner);
 
     /** The outline of a rounded rectangle, as Graphics::drawRoundedRectangle. */
     void strokeRounded (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner, float thickness);

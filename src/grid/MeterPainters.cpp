@@ -4,8 +4,12 @@
 #include "grid/LedLadderPlan.h"
 #include "grid/MeterGeometry.h"
 #include "grid/MeterInk.h"
+#include "grid/MeterInkScope.h"
 #include "grid/ModernMeterPlan.h"
 #include "grid/StepIndicatorPlan.h"
+
+#include <span>
+#include <vector>
 
 namespace Norvane
 {
@@ -71,22 +75,159 @@ namespace
         }
     }
 
+    /** One LED of a Rack row as the row painter needs it. */
+    struct RackLed
+    {
+        juce::Rectangle<float> bounds;
+        bool lit = false;
+        juce::Colour colour;
+    };
+
+    /** The whole pixels each LED body of a row covers completely, empty for a
+        body that is not opaque. Kept per thread so that nothing is allocated
+        once it has grown to the longest row. */
+    std::vector<juce::Rectangle<int>>& scratchBodies (size_t count)
+    {
+        thread_local std::vector<juce::Rectangle<int>> bodies;
+        bodies.assign (count, {});
+        return bodies;
+    }
+
+    /** A run of dark LEDs, kept per thread so that nothing is allocated once
+        it has grown to the longest run. */
+    struct UnlitRun
+    {
+        std::vector<juce::Rectangle<float>> areas;
+        std::vector<juce::Colour> colours;
+
+        void add (const RackLed& led)
+        {
+            areas.push_back (led.bounds);
+            colours.push_back (led.colour);
+        }
+    };
+
+    UnlitRun& scratchRun()
+    {
+        thread_local UnlitRun run;
+        run.areas.clear();
+        run.colours.clear();
+        return run;
+    }
+
+    /** A row of Rack LEDs over their bezel, drawn as drawLedBezel, then for
+        each LED drawLitSegment or drawUnlitSegment and afterLed (i), in that
+        order; ledOf (i) gives LED i. On whole pixels a run of dark LEDs is
+        drawn by drawUnlitSegments, then afterLed for each: their shapes lie a
+        pixel or more apart, so the order among them changes no pixel.
+
+        An opaque LED body hides whatever was drawn under it, so on whole
+        pixels the bezel and the glows leave out the pixels that a body drawn
+        after them covers: the same pixels, less blending. All of it is drawn in one
+        MeterInkScope; a tall ladder gives each LED a scope of its own as well,
+        so that the renderer's tables of an LED's shapes span the LED, not the
+        whole ladder. */
+    template <typename LedOf, typename AfterLed>
+    void paintRackRow (juce::Graphics& g, std::optional<juce::Rectangle<float>> bezel, float bezelCorner,
+                       int count, float corner, LedOf ledOf, AfterLed afterLed)
+    {
+        constexpr float glowReach = 3.0f;
+        auto bounds = bezel.value_or (juce::Rectangle<float>());
+
+        for (int i = 0; i < count; ++i)
+            bounds = bounds.getUnion (ledOf (i).bounds.expanded (glowReach));
+
+        const MeterInkScope scope (g, bounds);
+
+        if (! scope.isVisible())
+            return;
+
+        auto& bodies = scratchBodies ((size_t) juce::jmax (0, count));
+
+        if (scope.isOnWholePixels())
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const auto led = ledOf (i);
+
+                if ((led.lit ? led.colour : RackLedColours::unlitBody).isOpaque())
+                    bodies[(size_t) i] = MeterInk::coveredPixels (led.bounds, corner);
+            }
+        }
+
+        const std::span<const juce::Rectangle<int>> allBodies { bodies };
+
+        if (bezel)
+            drawLedBezel (g, *bezel, bezelCorner, allBodies);
+
+        const auto scopeEach = [&] (std::optional<MeterInkScope>& inner, juce::Rectangle<float> reach)
+        {
+            if (bounds.getHeight() > 2.0f * reach.getHeight())
+                inner.emplace (g, reach);
+        };
+
+        for (int i = 0; i < count;)
+        {
+            const auto led = ledOf (i);
+            const auto reach = led.bounds.expanded (glowReach + 1.0f);
+            std::optional<MeterInkScope> ledScope;
+
+            if (led.lit)
+            {
+                scopeEach (ledScope, reach);
+
+                // Only the next few bodies lie within reach of the glows.
+                auto reached = (size_t) i + 1;
+
+                while (reached < bodies.size() && ledOf ((int) reached).bounds.intersects (reach))
+                    ++reached;
+
+                drawLitSegment (g, led.bounds, led.colour, corner, allBodies.subspan ((size_t) i + 1, reached - (size_t) i - 1));
+                afterLed (i++);
+                continue;
+            }
+
+            // A run of dark LEDs well apart (a hold outline reaches a little past its
+            // LED) draws as a few shapes.
+            auto& run = scratchRun();
+            run.add (led);
+
+            for (auto next = i + 1; scope.isOnWholePixels() && next < count; ++next)
+            {
+                const auto nextLed = ledOf (next);
+
+                if (nextLed.lit || nextLed.bounds.intersects (run.areas.back().expanded (1.25f)))
+                    break;
+
+                run.add (nextLed);
+            }
+
+            auto runBounds = run.areas.front();
+
+            for (const auto& area : run.areas)
+                runBounds = runBounds.getUnion (area);
+
+            scopeEach (ledScope, runBounds.expanded (1.0f));
+            drawUnlitSegments (g, run.areas, run.colours, corner);
+
+            for (const auto end = i + (int) run.areas.size(); i < end; ++i)
+                afterLed (i);
+        }
+    }
+
     void paintRackLadder (juce::Graphics& g, const LedLadderPlan& plan, juce::Rectangle<float> bezel)
     {
-        drawLedBezel (g, bezel, 3.0f);
-
-        for (int i = 0; i < plan.size(); ++i)
+        const auto ledOf = [&plan] (int i)
         {
             const auto led = plan.led (i);
+            return RackLed { led.bounds, led.state != LedState::unlit, led.colour };
+        };
 
-            if (led.state == LedState::unlit)
-                drawUnlitSegment (g, led.bounds, led.colour, ladderCorner);
-            else
-                drawLitSegment (g, led.bounds, led.colour, ladderCorner);
-
-            if (led.holdOutline)
+        paintRackRow (g, bezel, 3.0f, plan.size(), ladderCorner, ledOf, [&] (int i)
+        {
+            if (const auto led = plan.led (i); led.holdOutline)
                 MeterInk::strokeRounded (g, MeterGeometry::grown (led.bounds, -0.5f), plan.holdOutlineColour(), ladderCorner, 1.2f);
-        }
+        });
     }
 
     void paintModernSteps (juce::Graphics& g, const StepIndicatorPlan& plan)
@@ -110,22 +251,20 @@ namespace
         if (plan.look == MeterLook::modern)
             return paintModernSteps (g, plan);
 
-        if (plan.bezel)
-            drawLedBezel (g, *plan.bezel, plan.bezelCorner);
+        if (plan.look == MeterLook::rack)
+        {
+            const auto stepOf = [&plan] (int i)
+            {
+                const auto& step = plan.elements[(size_t) i];
+                return RackLed { step.bounds, step.lit, step.colour };
+            };
+
+            return paintRackRow (g, plan.bezel, plan.bezelCorner, plan.numElements, plan.elementCorner, stepOf, [] (int) {});
+        }
 
         for (int i = 0; i < plan.numElements; ++i)
         {
             const auto& step = plan.elements[(size_t) i];
-
-            if (plan.look == MeterLook::rack)
-            {
-                if (step.lit)
-                    drawLitSegment (g, step.bounds, step.colour, plan.elementCorner);
-                else
-                    drawUnlitSegment (g, step.bounds, step.colour, plan.elementCorner);
-
-                continue;
-            }
 
             if (step.lit)
                 MeterInk::fillRounded (g, MeterGeometry::grown (step.bounds, 1.2f),

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <span>
+
 namespace Norvane
 {
 
@@ -17,6 +19,24 @@ void drawLitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colou
 
 /** One dark LED with a faint wash of its colour. */
 void drawUnlitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner);
+
+/** For a painter that draws a row of LEDs over a bezel: the same bezel and lit
+    LED, leaving out the pixels of `coveredLater`, whole pixels that opaque LED
+    bodies drawn afterwards cover completely (see MeterInk::fillRoundedAround).
+    Call them inside a MeterInkScope that is on whole pixels; the pixels come
+    out exactly as the plain calls above draw them. */
+void drawLedBezel (juce::Graphics& g, juce::Rectangle<float> area, float corner,
+                   std::span<const juce::Rectangle<int>> coveredLater);
+void drawLitSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float corner,
+                     std::span<const juce::Rectangle<int>> coveredLater);
+
+/** A run of dark LEDs, drawn as drawUnlitSegment draws each of them but as
+    few shapes: all the bodies, then the washes of each colour. The pixels
+    are the same only when no two LEDs reach into the same device pixel: call
+    it inside a MeterInkScope that is on whole pixels, for LEDs at least a
+    pixel apart. colours holds the wash colour of each of the areas. */
+void drawUnlitSegments (juce::Graphics& g, std::span<const juce::Rectangle<float>> areas,
+                        std::span<const juce::Colour> colours, float corner);
 
 namespace RackLedColours
 {

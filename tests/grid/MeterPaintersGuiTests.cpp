@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 
 namespace Norvane
@@ -17,23 +16,10 @@ namespace Norvane
 namespace
 {
     using Rect = juce::Rectangle<float>;
-    using Draw = std::function<void (juce::Graphics&)>;
+    using Testing::differences;
+    using Testing::render;
 
-    constexpr int canvasWidth = 240, canvasHeight = 220;
     const juce::Colour orange { 0xffff8c1a };
-
-    /** A canvas with a busy background, so that blending mistakes show. */
-    juce::Image render (const Draw& draw, float scale = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, canvasWidth, canvasHeight, true);
-        juce::Graphics g (image);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f,
-                                                 juce::Colour (0xffa09080), (float) canvasWidth, (float) canvasHeight, false));
-        g.fillAll();
-        g.addTransform (juce::AffineTransform::scale (scale));
-        draw (g);
-        return image;
-    }
 
     juce::Colour pixelAt (const juce::Image& image, juce::Point<float> p)
     {
@@ -44,19 +30,6 @@ namespace
     {
         return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
                            std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
-    }
-
-    /** Pixels that differ between two renderings. */
-    std::vector<juce::Point<int>> differences (const juce::Image& a, const juce::Image& b)
-    {
-        std::vector<juce::Point<int>> found;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    found.push_back ({ x, y });
-
-        return found;
     }
 
     #define EXPECT_COLOUR_NEAR(actual, expected, tolerance) \
@@ -82,20 +55,10 @@ namespace
         const auto& c = GetParam();
         const auto a = c.area;
 
-        const auto plain = render ([&] (juce::Graphics& g)
-        {
-            g.setColour (orange.withAlpha ((juce::uint8) 0x1a));
-            g.fillRoundedRectangle (a.expanded (3.0f), c.corner + 2.0f);
-            g.setColour (orange.withAlpha ((juce::uint8) 0x40));
-            g.fillRoundedRectangle (a.expanded (1.5f), c.corner + 1.0f);
-            g.setColour (orange);
-            g.fillRoundedRectangle (a, c.corner);
-            g.setColour (orange.brighter (0.55f).withAlpha ((juce::uint8) 0xd9));
-            g.fillRoundedRectangle ({ a.getX() + 0.28f * a.getWidth(), a.getY() + 0.3f * a.getHeight(),
-                                      0.44f * a.getWidth(), 0.4f * a.getHeight() }, c.corner * 0.6f);
-        }, c.scale);
+        const auto plain = render ([&] (juce::Graphics& g) { Testing::plainLitSegment (g, a, orange, c.corner); },
+                                   juce::AffineTransform::scale (c.scale));
 
-        const auto painted = render ([&] (juce::Graphics& g) { drawLitSegment (g, a, orange, c.corner); }, c.scale);
+        const auto painted = render ([&] (juce::Graphics& g) { drawLitSegment (g, a, orange, c.corner); }, juce::AffineTransform::scale (c.scale));
 
         EXPECT_TRUE (differences (plain, painted).empty());
     }
@@ -110,14 +73,14 @@ namespace
             g.drawRoundedRectangle (c.area, c.corner, 1.2f);
             g.setColour (orange.withAlpha ((juce::uint8) 0x4c));
             g.fillEllipse (c.area.withY (c.area.getBottom() + 4.0f).withWidth (c.area.getHeight()));
-        }, c.scale);
+        }, juce::AffineTransform::scale (c.scale));
 
         const auto painted = render ([&] (juce::Graphics& g)
         {
             MeterInk::strokeRounded (g, c.area, juce::Colours::black.withAlpha ((juce::uint8) 0xcc), c.corner, 1.2f);
             MeterInk::fillCircle (g, c.area.withY (c.area.getBottom() + 4.0f).withWidth (c.area.getHeight()),
                                   orange.withAlpha ((juce::uint8) 0x4c));
-        }, c.scale);
+        }, juce::AffineTransform::scale (c.scale));
 
         EXPECT_TRUE (differences (plain, painted).empty());
     }
@@ -128,7 +91,9 @@ namespace
         ExactCase { { 10.5f, 12.25f, 18.4f, 30.0f }, 2.0f, 1.0f },
         ExactCase { { 10.3f, 12.6f, 60.0f, 7.3f }, 1.5f, 1.5f },
         ExactCase { { 10.3f, 12.6f, 60.0f, 7.3f }, 1.5f, 2.0f },
-        ExactCase { { 10.0f, 10.0f, 3.0f, 2.0f }, 1.5f, 1.0f }));     // too small to have a covered middle
+        ExactCase { { 10.0f, 10.0f, 3.0f, 2.0f }, 1.5f, 1.0f },
+        ExactCase { { 10.0f, 13.0f, 60.0f, 7.0f }, 1.5f, 1.5f },
+        ExactCase { { 10.0f, 13.0f, 60.0f, 7.0f }, 1.5f, 1.25f }));     // too small to have a covered middle
 
     //==========================================================================
     TEST (RackLeds, BezelIsDarkWithAShadowAtTheTopAndAFaintLineAtTheBottom)
