@@ -29,7 +29,9 @@ public:
         // Every JACK client this process opens from now on talks to this server.
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
 
-        const juce::StringArray args { "jackd", "--no-realtime", "-n", name, "-d", "dummy",
+        // A generous client time-out: on a loaded machine a server without
+        // real-time scheduling answers slowly, and the default refuses clients.
+        const juce::StringArray args { "jackd", "--no-realtime", "-t", "5000", "-n", name, "-d", "dummy",
                                        "-C", juce::String (capturePorts), "-P", "2", "-r", "48000", "-p", "256" };
         std::vector<std::string> storage;
         std::vector<char*> argv;
@@ -121,7 +123,8 @@ TEST_P (JackDummyServer, OpensMetersAndCloses)
     AudioEngine engine;
     ASSERT_TRUE (waitForSystemDevice (engine)) << "the server never showed up";
 
-    ASSERT_TRUE (engine.openDevice ("system")) << engine.getStatusText();
+    // A freshly started server may still turn a client away while it settles.
+    ASSERT_TRUE (waitUntil ([&engine] { return engine.openDevice ("system"); })) << engine.getStatusText();
     EXPECT_TRUE (engine.running);
     EXPECT_EQ (engine.getStatusText(), juce::String (juce::CharPointer_UTF8 (c.expectedStatus)));
     EXPECT_EQ (engine.activeInputChannels, juce::jmin (64, c.capturePorts));
