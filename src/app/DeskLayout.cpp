@@ -68,6 +68,15 @@ std::array<std::optional<juce::Rectangle<int>>, 64> DeskLayout::layoutCells (juc
     return cells;
 }
 
+DeskLayout::Bands DeskLayout::computeBands (int width, int height) noexcept
+{
+    const auto W = floorAtZero (width), H = floorAtZero (height);
+
+    return { { 0, 0, W, std::min (H, headerHeight) },
+             { 0, headerHeight, W, stripHeight (H) },
+             { 0, H - std::min (H, footerHeight), W, std::min (H, footerHeight) } };
+}
+
 DeskLayout DeskLayout::compute (int width, int height, int viewMode, int pageOrSoloIndex)
 {
     DeskLayout layout;
@@ -75,10 +84,11 @@ DeskLayout DeskLayout::compute (int width, int height, int viewMode, int pageOrS
     const auto headerH = std::min (H, headerHeight);
     const auto S = stripHeight (H);
 
-    layout.header = { 0, 0, W, headerH };
-    layout.toolbar = { 0, headerHeight, W, S };
+    const auto bands = computeBands (W, H);
+    layout.header = bands.header;
+    layout.toolbar = bands.toolbar;
     layout.gridArea = computeGridArea (W, H);
-    layout.footer = { 0, H - std::min (H, footerHeight), W, std::min (H, footerHeight) };
+    layout.footer = bands.footer;
 
     layout.chipArea = chipAreaIn (layout.header);
     const auto brand = std::min (W, brandWidth);

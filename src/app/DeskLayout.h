@@ -34,6 +34,15 @@ struct DeskLayout
 
     static DeskLayout compute (int width, int height, int viewMode, int pageOrSoloIndex);
 
+    /** The three painted bands alone: what paint and the clock's repaint need,
+        without placing every control and cell. */
+    struct Bands
+    {
+        juce::Rectangle<int> header, toolbar, footer;
+    };
+
+    static Bands computeBands (int width, int height) noexcept;
+
     /** The status chips' area inside a header band: between the brand block
         and the header buttons' zone. */
     static juce::Rectangle<int> chipAreaIn (juce::Rectangle<int> header);

@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/AutoLock.h"
+#include "app/PhoneHooks.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
 #include "platform/Clock.h"
@@ -26,7 +27,7 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     danteButton.setToggleState (transport == 0, juce::dontSendNotification);
     avbButton.setToggleState (transport == 1, juce::dontSendNotification);
     updateMuteButton();
-    bindPhoneServerHooks();
+    bindPhoneServerHooks (phoneServer, *audioEngine, phoneSnapshot);
 
     addChildComponent (lockScreen);
     bindLockScreenHooks();

@@ -155,7 +155,6 @@ private:
     void updateMuteButton();
     void repaintFooterWhenTheSecondChanges();
     void fillDeviceCombo (bool rescan);
-    void bindPhoneServerHooks();
     void bindLockScreenHooks();
     void raiseLockScreen (LockScreen::Mode mode);
     void setQcSwitch (bool& qcSwitch, bool on);

@@ -13,12 +13,12 @@ namespace Norvane
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    const auto layout = DeskLayout::compute (getWidth(), getHeight(), viewMode, pageOrSoloIndex);
+    const auto bands = DeskLayout::computeBands (getWidth(), getHeight());
 
     g.fillAll (theme->palette()[PaletteRole::windowBackground]);
-    drawHeader (g, layout.header);
-    drawToolbarStrip (g, layout.toolbar);
-    drawFooter (g, layout.footer);
+    drawHeader (g, bands.header);
+    drawToolbarStrip (g, bands.toolbar);
+    drawFooter (g, bands.footer);
 }
 
 void MainComponent::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
@@ -99,7 +99,7 @@ void MainComponent::repaintFooterWhenTheSecondChanges()
     // The timer repaints only the header; without this the clock would stand
     // still until something else repainted the footer.
     if (Clock::get().wallMs() / 1000 != footerSecondShown)
-        repaint (DeskLayout::compute (getWidth(), getHeight(), viewMode, pageOrSoloIndex).footer);
+        repaint (DeskLayout::computeBands (getWidth(), getHeight()).footer);
 }
 
 } // namespace Norvane

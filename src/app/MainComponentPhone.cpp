@@ -6,30 +6,6 @@
 namespace Norvane
 {
 
-void MainComponent::bindPhoneServerHooks()
-{
-    // These run on the phone connection threads. They touch only the snapshot
-    // (under its lock) and the engine's lock-free phone feed, never the desk.
-    phoneServer.getChannelNames = [this] { return phoneSnapshot.copyNames(); };
-    phoneServer.getLevels = [this] { return phoneSnapshot.copyLevels(); };
-
-    phoneServer.onListenChannel = [engine = audioEngine] (int channel)
-    {
-        if (channel >= -1 && channel <= 63)
-            engine->setPhoneChannel (channel);
-
-        // The new owner starts with fresh audio, not the last one's backlog.
-        engine->drainPhoneFifo();
-    };
-
-    phoneServer.readAudio = [engine = audioEngine] (float* destination, int count)
-    {
-        return engine->readPhoneAudio (destination, count);
-    };
-
-    phoneServer.getSampleRate = [engine = audioEngine] { return engine->sampleRate.load(); };
-}
-
 void MainComponent::updatePhoneSnapshot()
 {
     juce::StringArray names;

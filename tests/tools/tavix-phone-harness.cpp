@@ -8,6 +8,7 @@
 // Binds on every IPv4 interface like the desk does; use it on a test network
 // or a machine of your own.
 
+#include "app/PhoneHooks.h"
 #include "audio/AudioEngine.h"
 #include "phone/PhoneListenServer.h"
 #include "phone/PhoneSnapshot.h"
@@ -62,16 +63,7 @@ int main (int argc, char** argv)
 
     Norvane::PhoneSnapshot snapshot;
     Norvane::PhoneListenServer server (port);
-    server.getChannelNames = [&snapshot] { return snapshot.copyNames(); };
-    server.getLevels = [&snapshot] { return snapshot.copyLevels(); };
-    server.onListenChannel = [&engine] (int channel)
-    {
-        if (channel >= -1 && channel <= 63)
-            engine.setPhoneChannel (channel);
-        engine.drainPhoneFifo();
-    };
-    server.readAudio = [&engine] (float* destination, int count) { return engine.readPhoneAudio (destination, count); };
-    server.getSampleRate = [&engine] { return engine.sampleRate.load(); };
+    Norvane::bindPhoneServerHooks (server, engine, snapshot);
 
     const auto refreshSnapshot = [&]
     {
