@@ -7,6 +7,8 @@
 
 #include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
+#include "platform/FileSaveDialog.h"
+#include "phone/LocalAddresses.h"
 #include "platform/MessageBoxes.h"
 #include "platform/UrlOpener.h"
 
@@ -123,6 +125,62 @@ public:
 
 private:
     UrlOpener::ScopedOverride installed { *this };
+};
+
+/** Answers save dialogs as told: with a file, or (an empty File) with a
+    cancel. Answers at once unless told to hold them for the test to answer. */
+class ScriptedFileSaveDialog final : public FileSaveDialog
+{
+public:
+    struct Asked
+    {
+        juce::String title;
+        juce::File suggested;
+        juce::String patterns;
+    };
+
+    void chooseFileToSave (const juce::String& title, const juce::File& suggestedFile,
+                           const juce::String& filePatterns,
+                           std::function<void (const juce::File&)> onChosen) override
+    {
+        asked.push_back ({ title, suggestedFile, filePatterns });
+
+        if (holdAnswers)
+            pending.push_back (std::move (onChosen));
+        else if (onChosen != nullptr)
+            onChosen (answer);
+    }
+
+    juce::File answer;          // empty: the user cancels
+    bool holdAnswers = false;
+    std::vector<Asked> asked;
+    std::vector<std::function<void (const juce::File&)>> pending;
+
+private:
+    FileSaveDialog::ScopedOverride installed { *this };
+};
+
+/** A fixed list of local addresses in place of the machine's interfaces. */
+class FixedLocalAddresses final : public LocalAddresses
+{
+public:
+    explicit FixedLocalAddresses (juce::StringArray addressTexts = { "127.0.0.1" })
+        : texts (std::move (addressTexts)) {}
+
+    juce::Array<AddressEntry> list() override
+    {
+        juce::Array<AddressEntry> result;
+
+        for (const auto& text : texts)
+            result.add ({ text, "net", text });
+
+        return result;
+    }
+
+    juce::StringArray texts;
+
+private:
+    LocalAddresses::ScopedOverride installed { *this };
 };
 
 /** Runs the message loop for a while, so async messages get delivered. */
