@@ -5,7 +5,7 @@
 namespace Norvane::SafeFileWriter
 {
 
-bool replaceWithText (const juce::File& target, const juce::String& text)
+bool replaceWithText (const juce::File& target, const juce::String& text, Access access)
 {
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     juce::int64 written = 0;
@@ -16,8 +16,8 @@ bool replaceWithText (const juce::File& target, const juce::String& text)
         if (! out.openedOk())
             return false;
 
-        // Settings hold the PIN's hash and salt: nobody else may read them.
-        ::chmod (temporary.getFile().getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
+        if (access == Access::userOnly)
+            ::chmod (temporary.getFile().getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
 
         if (! out.writeText (text, false, false, "\r\n"))
             return false;

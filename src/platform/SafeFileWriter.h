@@ -4,12 +4,19 @@
 
 namespace Norvane::SafeFileWriter
 {
-    /** Replaces a file's content with 8-bit text whose line breaks are all
-        CR LF, readable by the user only.
+    /** Who may read the file once written. */
+    enum class Access
+    {
+        userOnly,   // settings and presets: they hold the PIN's hash and salt
+        usual       // documents the user hands on, such as reports
+    };
+
+    /** Replaces a file's content with UTF-8 text whose line breaks are all
+        CR LF, readable by the user only unless told otherwise.
 
         The text goes to a temporary file beside the target first, is flushed
         and its size checked, and only then takes the target's place: a full
         disk or a failed write leaves the old file as it was. Returns whether
         the new text is in place. Message thread. */
-    bool replaceWithText (const juce::File& target, const juce::String& text);
+    bool replaceWithText (const juce::File& target, const juce::String& text, Access access = Access::userOnly);
 }
