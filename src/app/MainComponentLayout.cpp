@@ -38,6 +38,15 @@ void MainComponent::resized()
 
     lockScreen.setBounds (getLocalBounds());
 
+    // Show Mode covers the desk, but never the lock screen.
+    if (showModeOverlay != nullptr)
+    {
+        showModeOverlay->setBounds (getLocalBounds());
+
+        if (! locked)
+            showModeOverlay->toFront (false);
+    }
+
     if (locked)
         lockScreen.toFront (false);
 }
