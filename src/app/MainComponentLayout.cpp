@@ -69,7 +69,7 @@ void MainComponent::layoutGrid (juce::Rectangle<int> gridArea)
         cell->sizeMode = viewMode;
         cell->resized();
         cell->repaint();
-        cell->setVisible (true);
+        cell->setVisible (showModeOverlay == nullptr);
     }
 }
 

@@ -118,6 +118,10 @@ void MainComponent::toggleShowMode()
     addAndMakeVisible (*showModeOverlay);
     showModeOverlay->setBounds (getLocalBounds());
     showModeOverlay->toFront (true);
+
+    // Hidden cells ask for no repaints; each would otherwise repaint the
+    // overlay over them, some thirty times a second instead of six.
+    layoutGrid (getGridArea());
 }
 
 void MainComponent::showModeCloseRequested (juce::Component* overlay)
@@ -140,6 +144,8 @@ void MainComponent::removeShowModeOverlay()
     // Out of the member first, so nothing reaches the overlay while it goes.
     auto overlay = std::move (showModeOverlay);
     overlay.reset();
+
+    layoutGrid (getGridArea());
 }
 
 } // namespace Norvane

@@ -69,6 +69,9 @@ RfOverviewComponent::RfOverviewComponent (ThemeBroadcaster* themeBroadcaster, bo
     addChildComponent (exitButton);
     exitButton.setVisible (showMode);
 
+    // Both layouts fill every pixel: nothing behind them need be painted.
+    setOpaque (true);
+
     startTimer (showMode ? 1000 / 6 : 1000 / 3);
     setSize (showMode ? 1000 : 760, showMode ? 700 : 540);
 }

@@ -324,15 +324,27 @@ namespace
         ASSERT_TRUE (overlay->getRows != nullptr);
         EXPECT_EQ (overlay->getRows().size(), 0u) << "the receiver's record was never stamped";
 
-        // The desk keeps it at full size.
+        // The desk keeps it at full size, and the cells under it hidden.
+        const auto visibleCells = [this]
+        {
+            int visible = 0;
+            for (int ch = 0; ch < 64; ++ch)
+                visible += desk->getCell (ch)->isVisible() ? 1 : 0;
+            return visible;
+        };
+
+        EXPECT_EQ (visibleCells(), 0);
         desk->setSize (1280, 800);
+        desk->setViewMode (1);
         EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (0, 0, 1280, 800));
+        EXPECT_EQ (visibleCells(), 0);
 
         // The exit button asks; the overlay goes on the next turn of the loop.
         overlay->getExitButton().onClick();
         EXPECT_EQ (desk->getShowModeOverlay(), overlay);
         delayed.runAll();
         EXPECT_EQ (desk->getShowModeOverlay(), nullptr);
+        EXPECT_EQ (visibleCells(), 8) << "the page view's eight cells are back";
         EXPECT_FALSE (Testing::findMenuItem (desk->buildSetupMenu(), "RF telemetry / Show Mode (fullscreen)...")->isTicked);
 
         // The SETUP item switches it off at once.
@@ -340,6 +352,7 @@ namespace
         ASSERT_NE (desk->getShowModeOverlay(), nullptr);
         choose ("RF telemetry / Show Mode (fullscreen)...");
         EXPECT_EQ (desk->getShowModeOverlay(), nullptr);
+        EXPECT_EQ (visibleCells(), 8);
     }
 
     TEST_F (DeskRfTest, ALateExitRequestLeavesANewOverlayAlone)
