@@ -52,6 +52,8 @@ MainComponent::~MainComponent()
     stopTimer();
 
     delete eventLogWindow.getComponent();
+    delete rfOverviewWindow.getComponent();
+    showModeOverlay.reset();
 
     setLookAndFeel (nullptr);
 }

@@ -8,6 +8,10 @@
 #include "audio/QcEvent.h"
 #include "phone/PhoneListenServer.h"
 #include "phone/PhoneSnapshot.h"
+#include "rf/RfOverviewComponent.h"
+#include "rf/RfPoll.h"
+#include "rf/RfRow.h"
+#include "rf/RfSessionStats.h"
 #include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
 #include "grid/ChannelCell.h"
@@ -37,6 +41,7 @@ class ThemeBroadcaster;
       MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
       MainComponentCells.cpp    the channel cells, their hooks and listening flags
       MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
+      MainComponentRf.cpp       the receiver poll, RF events, the RF overview and Show Mode
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -111,6 +116,29 @@ public:
     void loadSettings();
     void saveSettings();
 
+    // receiver poll, RF overview and Show Mode
+    /** One pass of the receiver poll: telemetry to the cells, the session
+        statistics, and RF events into the QC log. The timer runs it about
+        once a second while receivers exist. */
+    void updateRfTelemetry();
+
+    /** The overview's rows: every channel with fresh telemetry, in grid order. */
+    std::vector<RfRow> collectRfRows() const;
+
+    void showRfOverviewWindow();
+
+    /** Show Mode on (an overlay over the whole desk) or off. */
+    void toggleShowMode();
+
+    RfOverviewComponent* getShowModeOverlay() const noexcept { return showModeOverlay.get(); }
+    juce::DialogWindow* getRfOverviewWindow() const noexcept { return rfOverviewWindow.getComponent(); }
+
+    /** The RF statistics of the whole run, index = grid channel. */
+    const std::array<RfSessionStats, RfPoll::numChannels>& getRfStats() const noexcept { return rfStats; }
+
+    /** The receivers the desk reads. */
+    RfSourceSet& getRfSources() noexcept { return rfSources; }
+
     // lock and PIN
     /** Locks the desk at once; only the stored PIN takes the lock away. */
     void lockNow();
@@ -173,6 +201,16 @@ private:
         of no other; every change of the listen channel ends here. */
     void updateListeningFlags();
 
+    /** Files a QC event as the desk's switches say: logged, flashed (palette
+        index -1: no flash); returns whether it asks for the alert beep. */
+    bool reportQcEvent (juce::int64 nowMs, int channel, int type, int flashPaletteIndex, bool wantsBeep);
+
+    /** The timer's receiver step: a poll every 15th tick with receivers. */
+    void stepReceiverPoll();
+    std::function<std::vector<RfRow>()> makeRfRowsProvider();
+    void showModeCloseRequested (juce::Component* overlay);
+    void removeShowModeOverlay();
+
     // Declared first so that it outlives every child that draws with it.
     DeskLookAndFeel lookAndFeel;
 
@@ -230,6 +268,12 @@ private:
     // receivers
     RfSourceSet rfSources;
 
+    // RF: the poll's state and statistics live as long as the desk
+    RfPoll rfPoll;
+    std::array<RfSessionStats, RfPoll::numChannels> rfStats;
+    juce::Component::SafePointer<juce::DialogWindow> rfOverviewWindow;
+    std::unique_ptr<RfOverviewComponent> showModeOverlay;
+
     // channel settings
     std::array<int, 64> prep {};
     std::array<juce::uint32, 64> colours {};
@@ -239,6 +283,9 @@ private:
 
     // main loop counters: ticks with a running device
     juce::uint32 deviceTickCount = 0;
+
+    // main loop counters: ticks with at least one receiver
+    juce::uint32 rfTickCount = 0;
 
     // the second the footer clock showed last
     juce::int64 footerSecondShown = -1;

@@ -30,18 +30,21 @@ void MainComponent::checkAudioEvents()
     bool beep = false;
 
     for (const auto& event : audioQcDetector.step (now, readings))
-    {
-        if (qcLogging)
-            appendQcEvent (qcEvents, { now, event.channel, event.type, cellLabel (event.channel) });
-
-        if (qcVisual && event.flashPaletteIndex >= 0)
-            flashCell (event.channel, theme->palette()[(size_t) event.flashPaletteIndex]);
-
-        beep = beep || (qcAudible && event.asksForBeep);
-    }
+        beep = reportQcEvent (now, event.channel, event.type, event.flashPaletteIndex, event.asksForBeep) || beep;
 
     if (beep)
         audioEngine->triggerBeep();
+}
+
+bool MainComponent::reportQcEvent (juce::int64 nowMs, int channel, int type, int flashPaletteIndex, bool wantsBeep)
+{
+    if (qcLogging)
+        appendQcEvent (qcEvents, { nowMs, channel, type, cellLabel (channel) });
+
+    if (qcVisual && flashPaletteIndex >= 0)
+        flashCell (channel, theme->palette()[(size_t) flashPaletteIndex]);
+
+    return qcAudible && wantsBeep;
 }
 
 void MainComponent::showEventLogWindow()

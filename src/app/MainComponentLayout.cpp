@@ -38,6 +38,15 @@ void MainComponent::resized()
 
     lockScreen.setBounds (getLocalBounds());
 
+    // Show Mode covers the desk, but never the lock screen.
+    if (showModeOverlay != nullptr)
+    {
+        showModeOverlay->setBounds (getLocalBounds());
+
+        if (! locked)
+            showModeOverlay->toFront (false);
+    }
+
     if (locked)
         lockScreen.toFront (false);
 }
@@ -60,7 +69,7 @@ void MainComponent::layoutGrid (juce::Rectangle<int> gridArea)
         cell->sizeMode = viewMode;
         cell->resized();
         cell->repaint();
-        cell->setVisible (true);
+        cell->setVisible (showModeOverlay == nullptr);
     }
 }
 

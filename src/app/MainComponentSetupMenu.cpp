@@ -147,6 +147,9 @@ juce::PopupMenu MainComponent::buildSetupMenu()
                                : juce::String ("No receivers added"),
                            false, false, [] {}));
         sub.addSeparator();
+        sub.addItem (item ("Battery runway / RF overview...", any, false, action ([] (MainComponent& d) { d.showRfOverviewWindow(); })));
+        sub.addItem (item ("Show Mode (fullscreen)...", any, showModeOverlay != nullptr, action ([] (MainComponent& d) { d.toggleShowMode(); })));
+        sub.addSeparator();
         sub.addItem (item ("Disconnect all receivers", any, false, action ([] (MainComponent& d) { d.disconnectAllReceivers(); })));
         menu.addSubMenu ("RF telemetry", sub);
     }

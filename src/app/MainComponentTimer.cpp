@@ -30,6 +30,8 @@ void MainComponent::runMainLoopStep()
     if (audioEngine->running && ++deviceTickCount % 30 == 0)
         applyDeviceChannelNames();
 
+    stepReceiverPoll();
+
     repaint (0, 0, getWidth(), std::min (getHeight(), headerBandHeight));
     repaintFooterWhenTheSecondChanges();
 }

@@ -106,8 +106,11 @@ void SscTelemetry::parseRx (int index, const juce::var& rx, juce::int64 nowMs)
 
     if (const auto frequency = rx.getProperty ("frequency", {}); isNumber (frequency) || frequency.isInt64())
     {
+        // Receivers report kHz, some firmware Hz. Anything up to 10 GHz in kHz
+        // is at most 10,000,000, and no wireless band lies below 10 MHz, so the
+        // size of the number tells the unit: 1785200 is the 1.8 GHz band in kHz.
         const auto f = (double) frequency;
-        record.frequencyMHz = f <= 1'000'000.0 ? f / 1000.0 : f / 1'000'000.0;
+        record.frequencyMHz = f <= 10'000'000.0 ? f / 1000.0 : f / 1'000'000.0;
     }
 
     if (const auto mute = rx.getProperty ("mute", {}); mute.isBool())

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Norvane::Testing
+{
+
+/** The item of a popup menu at a path such as "RF telemetry / Disconnect all
+    receivers", or null. Titles may hold " / " themselves, so each level
+    matches a whole title. */
+const juce::PopupMenu::Item* findMenuItem (const juce::PopupMenu& menu, const juce::String& path);
+
+/** Runs the action of the item at that path as a click on it would; false
+    when there is no such item or it is disabled. */
+bool chooseMenuItem (const juce::PopupMenu& menu, const juce::String& path);
+
+} // namespace Norvane::Testing
