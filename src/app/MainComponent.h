@@ -42,6 +42,7 @@ class ThemeBroadcaster;
       MainComponentCells.cpp    the channel cells, their hooks and listening flags
       MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
       MainComponentRf.cpp       the receiver poll, RF events, the RF overview and Show Mode
+      MainComponentShowReport.cpp the HTML show report
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -138,6 +139,15 @@ public:
 
     /** The receivers the desk reads. */
     RfSourceSet& getRfSources() noexcept { return rfSources; }
+
+    // show report
+    /** Builds the report from the run so far and asks where to save it. */
+    void exportShowReport();
+
+    /** Writes the report and opens it in the default application; a failed
+        write keeps any earlier file, opens nothing and says so. An empty
+        target (the dialog was cancelled) does nothing. */
+    void writeShowReport (const juce::String& document, const juce::File& target);
 
     // lock and PIN
     /** Locks the desk at once; only the stored PIN takes the lock away. */

@@ -149,6 +149,7 @@ juce::PopupMenu MainComponent::buildSetupMenu()
         sub.addSeparator();
         sub.addItem (item ("Battery runway / RF overview...", any, false, action ([] (MainComponent& d) { d.showRfOverviewWindow(); })));
         sub.addItem (item ("Show Mode (fullscreen)...", any, showModeOverlay != nullptr, action ([] (MainComponent& d) { d.toggleShowMode(); })));
+        sub.addItem (item ("Export show report (HTML)...", any, false, action ([] (MainComponent& d) { d.exportShowReport(); })));
         sub.addSeparator();
         sub.addItem (item ("Disconnect all receivers", any, false, action ([] (MainComponent& d) { d.disconnectAllReceivers(); })));
         menu.addSubMenu ("RF telemetry", sub);

@@ -146,6 +146,7 @@ namespace
             "RF telemetry / ---",
             "RF telemetry / Battery runway / RF overview... [d]",
             "RF telemetry / Show Mode (fullscreen)... [d]",
+            "RF telemetry / Export show report (HTML)... [d]",
             "RF telemetry / ---",
             "RF telemetry / Disconnect all receivers [d]",
             "---",

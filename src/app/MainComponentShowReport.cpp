@@ -1,0 +1,48 @@
+#include "app/MainComponent.h"
+
+#include "app/MakerSite.h"
+#include "platform/Clock.h"
+#include "platform/FileSaveDialog.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PlatformFolders.h"
+#include "platform/UrlOpener.h"
+#include "rf/ShowReport.h"
+
+namespace Norvane
+{
+
+void MainComponent::exportShowReport()
+{
+    // The report shows the run as it was when the command was chosen, not
+    // when the dialog was answered.
+    auto document = ShowReport::build (rfStats, prep, qcEvents,
+                                       juce::Time (Clock::get().wallMs()), MakerSite::domain);
+
+    FileSaveDialog::get().chooseFileToSave ("Save show report",
+                                            PlatformFolders::documents().getChildFile (ShowReport::defaultFileName),
+                                            "*.html",
+                                            [safeThis = juce::Component::SafePointer<MainComponent> (this),
+                                             document = std::move (document)] (const juce::File& chosen)
+                                            {
+                                                if (safeThis != nullptr)
+                                                    safeThis->writeShowReport (document, chosen);
+                                            });
+}
+
+void MainComponent::writeShowReport (const juce::String& document, const juce::File& target)
+{
+    if (target.getFullPathName().isEmpty())
+        return;
+
+    if (! ShowReport::write (target, document))
+    {
+        MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "Show report",
+                                        "The show report could not be written to " + target.getFullPathName()
+                                            + ". Any earlier file there is unchanged.");
+        return;
+    }
+
+    UrlOpener::get().open (juce::URL (target));
+}
+
+} // namespace Norvane
