@@ -15,6 +15,7 @@ TAVIX_PACKAGES=(
     fonts-jetbrains-mono fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick xdotool
+    zbar-tools
 )
 
 tavix_as_root() {
