@@ -52,6 +52,8 @@ MainComponent::~MainComponent()
     stopTimer();
 
     delete eventLogWindow.getComponent();
+    delete phoneListenWindow.getComponent();
+    delete chatWindow.getComponent();
 
     setLookAndFeel (nullptr);
 }
