@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "phone/QrEncoder.h"
+#include "phone/QrImage.h"
 #include "phone/QrMatrix.h"
 
 #include <string>
@@ -252,6 +253,48 @@ namespace
         const auto tooLong = encodeQr (filler (2332));
         EXPECT_EQ (tooLong.size, 0);
         EXPECT_TRUE (tooLong.modules.empty());
+    }
+
+    TEST (QrImage, DrawsEachModuleAsASquareInsideAFourModuleQuietZone)
+    {
+        const juce::Colour dark (0xFF0A121F);
+
+        const struct { const char* text; int size, scale, side; } cases[] = {
+            { "", 21, 12, 348 },                                                       // version 1
+            { "norvanelisten://connect?host=192.168.1.20&port=8732&code=0427", 33, 8, 328 },
+            { "\xc3\xa9t\xc3\xa9 \xe2\x9c\x93", 21, 12, 348 },                          // UTF-8: 9 bytes
+        };
+
+        for (const auto& c : cases)
+        {
+            const auto text = juce::String::fromUTF8 (c.text);
+            const auto image = makeQrImage (text, dark);
+            const auto code = encodeQr (bytesOf (c.text));
+            ASSERT_EQ (code.size, c.size) << c.text;
+            ASSERT_EQ (qrImageScale (code.size), c.scale);
+            ASSERT_EQ (image.getWidth(), c.side);
+            ASSERT_EQ (image.getHeight(), c.side);
+            EXPECT_EQ (image.getFormat(), juce::Image::RGB);
+
+            for (int y = 0; y < c.side; ++y)
+            {
+                for (int x = 0; x < c.side; ++x)
+                {
+                    const int mx = x / c.scale - 4, my = y / c.scale - 4;
+                    const bool inSymbol = mx >= 0 && my >= 0 && mx < code.size && my < code.size;
+                    const auto expected = inSymbol && code.isDark (mx, my) ? dark : juce::Colours::white;
+                    ASSERT_EQ (image.getPixelAt (x, y).getARGB(), expected.getARGB()) << c.text << " at " << x << ", " << y;
+                }
+            }
+        }
+
+        // Every byte of a UTF-8 text is one byte-mode character.
+        const std::string utf8 = "\xc3\xa9t\xc3\xa9 \xe2\x9c\x93";
+        EXPECT_EQ (qrEncodeData (bytesOf (utf8), 1)[0], 0x40) << "byte mode, count 9: 0100 0000 1001...";
+        EXPECT_EQ (qrEncodeData (bytesOf (utf8), 1)[1], 0x9C) << "... 1100 (the top of 0xC3)";
+
+        EXPECT_FALSE (makeQrImage (juce::String::repeatedString ("a", qrMaxBytes + 1), dark).isValid());
+        EXPECT_EQ (makeQrImage (juce::String::repeatedString ("a", qrMaxBytes), dark).getWidth(), 185) << "version 40 at 1 pixel a module";
     }
 
     // The penalty on hand-made grids: a checkerboard scores nothing, so each
