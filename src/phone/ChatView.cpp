@@ -75,7 +75,10 @@ void ChatView::send (bool flash)
 
 void ChatView::onQuickReply (juce::TextButton& button)
 {
-    input.setText (button.getButtonText(), true);
+    // Typed in, not set: setText's own change notification arrives after
+    // the send and would put the sent text back into the emptied input.
+    input.selectAll();
+    input.insertTextAtCaret (button.getButtonText());
     send (false);
 }
 

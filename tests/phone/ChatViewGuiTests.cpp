@@ -105,8 +105,12 @@ namespace
             EXPECT_EQ (stored().back().text, ChatView::quickReplyTexts[i]);
             EXPECT_FALSE (stored().back().flash);
             EXPECT_TRUE (view.getInput().getText().isEmpty());
+
+            Testing::pumpMessages (100);
+            EXPECT_TRUE (view.getInput().getText().isEmpty()) << "no late change message brings the text back";
         }
 
+        EXPECT_EQ (stored().size(), 4u);
         EXPECT_EQ (ChatView::quickReplyTexts, juce::StringArray ({ "ON MY WAY", "STAND BY", "CHECK YOUR CH", "ALL CLEAR" }));
     }
 
