@@ -16,6 +16,7 @@ TAVIX_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick xdotool
     python3 chromium
+    zbar-tools
 )
 
 tavix_as_root() {

@@ -54,6 +54,8 @@ MainComponent::~MainComponent()
     delete eventLogWindow.getComponent();
     delete rfOverviewWindow.getComponent();
     showModeOverlay.reset();
+    delete phoneListenWindow.getComponent();
+    delete chatWindow.getComponent();
 
     setLookAndFeel (nullptr);
 }

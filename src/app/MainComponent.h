@@ -39,6 +39,8 @@ class ThemeBroadcaster;
       MainComponentSetupMenu.cpp the SETUP menu and its small commands
       MainComponentAudioQc.cpp  the audio QC detector and the event log window
       MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
+      MainComponentConnect.cpp  the "Phone Listen" connect window
+      MainComponentChat.cpp     the chat and paging window
       MainComponentCells.cpp    the channel cells, their hooks and listening flags
       MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
       MainComponentRf.cpp       the receiver poll, RF events, the RF overview and Show Mode
@@ -105,6 +107,10 @@ public:
     void togglePhoneListen (bool wasRunning);
     void updatePhoneSnapshot();
     PhoneListenServer& getPhoneServer() noexcept { return phoneServer; }
+    void showPhoneListenWindow();
+    void chatWindowSelected();
+    juce::DialogWindow* getPhoneListenWindow() const noexcept { return phoneListenWindow.getComponent(); }
+    juce::DialogWindow* getChatWindow() const noexcept { return chatWindow.getComponent(); }
 
     // audio QC
     void checkAudioEvents();
@@ -198,6 +204,8 @@ private:
     void setQcSwitch (bool& qcSwitch, bool on);
     void setCrackleSensitivity (int sensitivity);
     void setPeakHoldPermanent (bool permanent);
+    std::unique_ptr<juce::Component> makePhoneConnectPanel();
+    void refreshPhoneListenWindow();
 
     // What the desk needs of its channel cells.
     juce::String cellLabel (int channel) const;
@@ -260,6 +268,8 @@ private:
 
     // dialogs
     juce::Component::SafePointer<juce::DialogWindow> eventLogWindow;
+    juce::Component::SafePointer<juce::DialogWindow> phoneListenWindow;
+    juce::Component::SafePointer<juce::DialogWindow> chatWindow;
 
     // device selection: the names the engine listed at the last scan
     juce::StringArray deviceNames;

@@ -32,9 +32,21 @@ void MainComponent::togglePhoneListen (bool wasRunning)
 
     updatePhoneSnapshot();
 
-    if (! phoneServer.isRunning() && ! phoneServer.start())
+    const bool wasStopped = ! phoneServer.isRunning();
+
+    if (wasStopped && ! phoneServer.start())
+    {
         MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "Phone Listen",
                                         "Couldn't start the server (port 8732 may be in use). Try again or restart the app.");
+        return;
+    }
+
+    // A fresh start draws a new pairing code: a connect window still open from
+    // an earlier run must not go on showing the old one.
+    if (wasStopped)
+        refreshPhoneListenWindow();
+
+    showPhoneListenWindow();
 }
 
 } // namespace Norvane

@@ -132,6 +132,7 @@ juce::PopupMenu MainComponent::buildSetupMenu()
         const bool phoneRunning = phoneServer.isRunning();
         menu.addItem (item (phoneRunning ? "Stop Phone Listen" : "Start Phone Listen...", true, false,
                             action ([phoneRunning] (MainComponent& d) { d.togglePhoneListen (phoneRunning); })));
+        menu.addItem (item ("Chat / paging window...", phoneRunning, false, action ([] (MainComponent& d) { d.chatWindowSelected(); })));
     }
 
     menu.addSeparator();

@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
+#include "phone/PhoneConnectComponent.h"
 
 #include "support/TestSupport.h"
 
@@ -14,9 +15,27 @@ namespace
     {
     protected:
         Testing::RecordingMessageBoxes boxes;
+        Testing::FixedLocalAddresses addresses;
         AudioEngine engine;
         ThemeBroadcaster theme;
         MainComponent desk { &engine, &theme };
+
+        juce::String connectPanelCode() const
+        {
+            auto* window = desk.getPhoneListenWindow();
+            auto* panel = window != nullptr ? dynamic_cast<PhoneConnectComponent*> (window->getContentComponent()) : nullptr;
+            return panel != nullptr ? panel->getPairingCode() : juce::String ("(no panel)");
+        }
+
+        bool chatItemEnabled()
+        {
+            for (juce::PopupMenu::MenuItemIterator it (desk.buildSetupMenu()); it.next();)
+                if (it.getItem().text == "Chat / paging window...")
+                    return it.getItem().isEnabled;
+
+            ADD_FAILURE() << "no chat item";
+            return false;
+        }
     };
 
     TEST_F (DeskPhoneTest, HooksReachTheEngineAndTheSnapshot)
@@ -63,15 +82,35 @@ namespace
             EXPECT_EQ (boxes.shown[0].text, "Couldn't start the server (port 8732 may be in use). Try again or restart the app.");
         }
 
+        EXPECT_EQ (desk.getPhoneListenWindow(), nullptr) << "no connect window after a failed start";
+
         desk.togglePhoneListen (false);
         EXPECT_TRUE (desk.getPhoneServer().isRunning());
         EXPECT_EQ (boxes.shown.size(), 1u);
+        EXPECT_EQ (connectPanelCode(), desk.getPhoneServer().getPairingCode()) << "a start opens the connect window";
+
+        auto* window = desk.getPhoneListenWindow();
+        auto* firstPanel = window->getContentComponent();
+        desk.togglePhoneListen (false);   // a second menu built before the start
+        EXPECT_EQ (desk.getPhoneListenWindow(), window);
+        EXPECT_EQ (window->getContentComponent(), firstPanel) << "already running: only brought to the front";
+        EXPECT_TRUE (chatItemEnabled());
 
         desk.runMainLoopStep();
         EXPECT_EQ (desk.getPhoneServer().getChannelNames().size(), 64) << "the timer keeps the snapshot fresh";
 
         desk.togglePhoneListen (true);
         EXPECT_FALSE (desk.getPhoneServer().isRunning());
+        EXPECT_EQ (desk.getPhoneListenWindow(), window) << "stopping leaves the window open";
+        EXPECT_FALSE (chatItemEnabled());
+
+        // A new start draws a new code: the open window is rebuilt to show it.
+        desk.togglePhoneListen (false);
+        ASSERT_TRUE (desk.getPhoneServer().isRunning());
+        EXPECT_EQ (desk.getPhoneListenWindow(), window);
+        EXPECT_NE (window->getContentComponent(), firstPanel);
+        EXPECT_EQ (connectPanelCode(), desk.getPhoneServer().getPairingCode());
+        desk.togglePhoneListen (true);
     }
 }
 }

@@ -139,6 +139,7 @@ namespace
             "Security / lock / Auto-lock: 30 min [d]",
             "---",
             "Start Phone Listen...",
+            "Chat / paging window... [d]",
             "---",
             "RF telemetry [>]",
             "RF telemetry / Add demo receiver (synthesized Axient)",

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "phone/ChatLog.h"
+
+namespace Norvane
+{
+
+class PhoneListenServer;
+class ThemeBroadcaster;
+
+/** One line of the chat history: the local time of day on the 24-hour
+    clock (the hour without a leading zero), the sender, " [FLASH]" for a
+    page, and the text. */
+juce::String chatHistoryLine (const ChatMessage& message);
+
+/** The desk's chat and paging panel: every stored message of the shared
+    chat log as plain lines, an input with Send and FLASH (a page that makes
+    every phone blink), and four quick replies. It polls the log, so it goes
+    on working across stops and starts of the server. Message thread only. */
+class ChatView final : public juce::Component,
+                       private juce::Timer
+{
+public:
+    static constexpr int pollMs = 500;
+    static const juce::StringArray quickReplyTexts;
+
+    ChatView (PhoneListenServer* server, ThemeBroadcaster* theme);
+    ~ChatView() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Posts the trimmed input as the desk's message (a page when flash is
+        set) and empties the input; a blank input sends nothing. */
+    void send (bool flash);
+
+    void onSendClicked() { send (false); }
+    void onFlashClicked() { send (true); }
+
+    /** Puts the button's text into the input as if typed, then sends it. */
+    void onQuickReply (juce::TextButton& button);
+
+    /** Shows the messages stored since the last poll; the timer runs it. */
+    void pollChat() { timerCallback(); }
+
+    juce::TextEditor& getHistory() noexcept { return history; }
+    juce::TextEditor& getInput() noexcept { return input; }
+    juce::TextButton& getSendButton() noexcept { return sendButton; }
+    juce::TextButton& getFlashButton() noexcept { return flashButton; }
+    juce::TextButton& getQuickReply (int index) noexcept { return *quickReplies[index]; }
+
+private:
+    void timerCallback() override;
+
+    PhoneListenServer* server;
+    ThemeBroadcaster* theme;
+    juce::int64 lastSeenId = 0;
+    juce::TextEditor history;
+    juce::TextEditor input;
+    juce::TextButton sendButton { "Send" };
+    juce::TextButton flashButton { "FLASH" };
+    juce::OwnedArray<juce::TextButton> quickReplies;
+
+    // FLASH has a tooltip, and a tooltip shows only where a tooltip window exists.
+    juce::TooltipWindow tooltipWindow { this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChatView)
+};
+
+} // namespace Norvane
