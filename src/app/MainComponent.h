@@ -4,6 +4,7 @@
 
 #include "app/DeskLayout.h"
 #include "app/LockScreen.h"
+#include "app/UpdateChecks.h"
 #include "audio/AudioQcDetector.h"
 #include "audio/QcEvent.h"
 #include "phone/PhoneListenServer.h"
@@ -37,6 +38,8 @@ class ThemeBroadcaster;
       MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
       MainComponentCells.cpp    the channel cells, their hooks and listening flags
       MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
+      MainComponentPresets.cpp  meter presets: presets.json, the Presets submenu
+      MainComponentUpdate.cpp   the update check and its boxes
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -110,6 +113,28 @@ public:
     juce::File getSettingsFile() const;
     void loadSettings();
     void saveSettings();
+
+    // meter presets (presets.json beside settings.json)
+    juce::File getPresetsFile() const;
+    juce::var loadPresets() const;
+    void savePresets (const juce::var& presets);
+    void savePreset (const juce::String& name);
+    void deletePreset (const juce::String& name);
+    void applyPreset (const juce::var& preset);
+    void addPresetsSubmenu (juce::PopupMenu& menu);
+    void showSavePresetDialog();
+
+    /** The name dialog's outcome: result 1 (Save) with the text entered. */
+    void savePresetDialogFinished (int result, const juce::String& enteredName);
+
+    // update check
+    void checkForUpdatesSelected();
+    void showUpdateOutcome (const UpdateCheck::Outcome& outcome);
+    void reportUpdateServerUnreachable();
+    void reportUpToDate (const juce::String& installedVersion);
+    void showUpdateAvailable (const UpdateInfo& info);
+    static void openDownloadPage (bool yes, const juce::String& url);
+    int getNumUpdateChecksRunning() const;
 
     // lock and PIN
     /** Locks the desk at once; only the stored PIN takes the lock away. */
@@ -242,6 +267,9 @@ private:
 
     // the second the footer clock showed last
     juce::int64 footerSecondShown = -1;
+
+    // update checks in flight; going away waits for their workers
+    UpdateChecks updateChecks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Norvane::Testing
+{
+
+/** A menu as lines, one per item, each the item's path (submenu titles and
+    the item's text joined with " / ") with its flags in brackets when it has
+    any: d disabled, t ticked, > submenu. A separator is its path "---". */
+juce::StringArray describeMenu (const juce::PopupMenu& menu);
+
+/** The item at a path such as "Security / lock / Lock now", or null. Titles
+    may hold " / " themselves, so each level matches a whole title. */
+const juce::PopupMenu::Item* findMenuItem (const juce::PopupMenu& menu, const juce::String& path);
+
+/** Runs the action of the item at that path; false when there is no such
+    item. */
+bool chooseMenuItem (const juce::PopupMenu& menu, const juce::String& path);
+
+} // namespace Norvane::Testing
