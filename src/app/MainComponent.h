@@ -4,6 +4,7 @@
 
 #include "app/DeskLayout.h"
 #include "app/LockScreen.h"
+#include "app/UpdateChecks.h"
 #include "audio/AudioQcDetector.h"
 #include "audio/QcEvent.h"
 #include "phone/PhoneListenServer.h"
@@ -45,6 +46,8 @@ class ThemeBroadcaster;
       MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
       MainComponentRf.cpp       the receiver poll, RF events, the RF overview and Show Mode
       MainComponentShowReport.cpp the HTML show report
+      MainComponentPresets.cpp  meter presets: presets.json, the Presets submenu
+      MainComponentUpdate.cpp   the update check and its boxes
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -154,6 +157,27 @@ public:
         write keeps any earlier file, opens nothing and says so. An empty
         target (the dialog was cancelled) does nothing. */
     void writeShowReport (const juce::String& document, const juce::File& target);
+    // meter presets (presets.json beside settings.json)
+    juce::File getPresetsFile() const;
+    juce::var loadPresets() const;
+    void savePresets (const juce::var& presets);
+    void savePreset (const juce::String& name);
+    void deletePreset (const juce::String& name);
+    void applyPreset (const juce::var& preset);
+    void addPresetsSubmenu (juce::PopupMenu& menu);
+    void showSavePresetDialog();
+
+    /** The name dialog's outcome: result 1 (Save) with the text entered. */
+    void savePresetDialogFinished (int result, const juce::String& enteredName);
+
+    // update check
+    void checkForUpdatesSelected();
+    void showUpdateOutcome (const UpdateCheck::Outcome& outcome);
+    void reportUpdateServerUnreachable();
+    void reportUpToDate (const juce::String& installedVersion);
+    void showUpdateAvailable (const UpdateInfo& info);
+    static void openDownloadPage (bool yes, const juce::String& url);
+    int getNumUpdateChecksRunning() const;
 
     // lock and PIN
     /** Locks the desk at once; only the stored PIN takes the lock away. */
@@ -309,6 +333,9 @@ private:
 
     // the second the footer clock showed last
     juce::int64 footerSecondShown = -1;
+
+    // update checks in flight; going away waits for their workers
+    UpdateChecks updateChecks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -42,6 +42,7 @@ juce::PopupMenu MainComponent::buildSetupMenu()
 
     menu.addItem (item ("Choose audio device...", true, false, action ([] (MainComponent& d) { d.chooseAudioDevice(); })));
     menu.addSeparator();
+    menu.addItem (item ("Check for updates...", true, false, action ([] (MainComponent& d) { d.checkForUpdatesSelected(); })));
     menu.addItem (item (juce::String ("Visit ") + MakerSite::domain, true, false, action ([] (MainComponent& d) { d.visitWebsite(); })));
     menu.addSeparator();
 
@@ -75,6 +76,8 @@ juce::PopupMenu MainComponent::buildSetupMenu()
         sub.addItem (item ("Reset all holds now", true, false, action ([] (MainComponent& d) { d.audioEngine->resetAllHolds(); })));
         menu.addSubMenu (juce::String ("Peak hold: ") + (permanent ? "Permanent" : "Auto"), sub);
     }
+
+    addPresetsSubmenu (menu);
 
     menu.addSeparator();
 

@@ -1,5 +1,7 @@
 #include "phone/PhoneInput.h"
 
+#include "platform/BoundedJson.h"
+
 #include <cmath>
 
 namespace Norvane::PhoneInput
@@ -58,33 +60,7 @@ bool isValidUtf8 (const std::uint8_t* data, size_t numBytes) noexcept
 
 bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexcept
 {
-    int depth = 0;
-    bool inString = false, escaped = false;
-
-    for (size_t i = 0; i < numBytes; ++i)
-    {
-        const auto c = data[i];
-
-        if (inString)
-        {
-            if (escaped)        escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"')  inString = false;
-            continue;
-        }
-
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxDepth)
-                return false;
-        }
-        else if ((c == ']' || c == '}') && depth > 0)
-            --depth;
-    }
-
-    return true;
+    return BoundedJson::nestsWithin (data, numBytes, maxDepth);
 }
 
 juce::var parseMessage (const std::vector<std::uint8_t>& payload)

@@ -4,6 +4,7 @@
 #include "look/ThemeBroadcaster.h"
 #include "platform/PlatformFolders.h"
 
+#include "support/MenuPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,67 +15,15 @@ namespace Norvane
 {
 namespace
 {
-    /** The menu as lines "path [flags]", flags: d disabled, t ticked, > submenu. */
-    void describe (const juce::PopupMenu& menu, const juce::String& prefix, juce::StringArray& lines)
-    {
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-
-            if (item.isSeparator)
-            {
-                lines.add (prefix + "---");
-                continue;
-            }
-
-            juce::String flags;
-            if (! item.isEnabled) flags << "d";
-            if (item.isTicked) flags << "t";
-            if (item.subMenu != nullptr) flags << ">";
-
-            lines.add (prefix + item.text + (flags.isEmpty() ? "" : " [" + flags + "]"));
-
-            if (item.subMenu != nullptr)
-                describe (*item.subMenu, prefix + item.text + " / ", lines);
-        }
-    }
-
-    /** Runs the action of the item at a path such as "Meter: Peak / RMS". */
-    bool choose (const juce::PopupMenu& menu, const juce::String& path)
-    {
-        const auto head = path.upToFirstOccurrenceOf (" / ", false, false);
-        const auto rest = path.fromFirstOccurrenceOf (" / ", false, false);
-
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-
-            if (item.text != head)
-                continue;
-
-            if (rest.isNotEmpty())
-                return item.subMenu != nullptr && choose (*item.subMenu, rest);
-
-            if (item.action != nullptr)
-                item.action();
-
-            return true;
-        }
-
-        return false;
-    }
-
     class DeskSetupMenuTest : public testing::Test
     {
     protected:
         juce::StringArray menuLines()
         {
-            juce::StringArray lines;
-            describe (desk->buildSetupMenu(), {}, lines);
-            return lines;
+            return Testing::describeMenu (desk->buildSetupMenu());
         }
 
-        void choose (const juce::String& path) { ASSERT_TRUE (Norvane::choose (desk->buildSetupMenu(), path)) << path; }
+        void choose (const juce::String& path) { ASSERT_TRUE (Testing::chooseMenuItem (desk->buildSetupMenu(), path)) << path; }
 
         juce::var savedSettings() const
         {
@@ -100,6 +49,7 @@ namespace
         const juce::StringArray expected {
             "Choose audio device...",
             "---",
+            "Check for updates...",
             juce::String ("Visit ") + MakerSite::domain,
             "---",
             "Start demo mode (no Dante needed)",
@@ -115,6 +65,8 @@ namespace
             "Peak hold: Auto / Permanent (until reset)",
             "Peak hold: Auto / ---",
             "Peak hold: Auto / Reset all holds now",
+            "Presets [>]",
+            "Presets / Save current as preset...",
             "---",
             "QC event log [>]",
             "QC event log / View event log...",

@@ -5,6 +5,7 @@
 #include "look/ThemeBroadcaster.h"
 #include "platform/PlatformFolders.h"
 
+#include "support/MenuPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,6 @@ namespace Norvane
 namespace
 {
     using Mode = LockScreen::Mode;
-
-    /** The menu's item at a path such as "Security / lock / Lock now", or null.
-        Titles may hold " / " themselves, so each level matches a whole title. */
-    const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, const juce::String& path)
-    {
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-
-            if (item.isSeparator)
-                continue;
-
-            if (item.text == path)
-                return &item;
-
-            if (item.subMenu != nullptr && path.startsWith (item.text + " / "))
-                if (auto* found = findItem (*item.subMenu, path.substring (item.text.length() + 3)))
-                    return found;
-        }
-
-        return nullptr;
-    }
 
     /** The security submenu as lines "text [flags]", flags: d disabled, t ticked. */
     juce::StringArray securityLines (const juce::PopupMenu& menu)
@@ -121,7 +100,7 @@ namespace
         void choose (const juce::String& path)
         {
             const auto menu = desk->buildSetupMenu();
-            const auto* item = findItem (menu, path);
+            const auto* item = Testing::findMenuItem (menu, path);
             ASSERT_NE (item, nullptr) << path;
             ASSERT_TRUE (item->isEnabled) << path;
             item->action();
@@ -357,7 +336,7 @@ namespace
         desk->lockNow();
 
         for (auto* path : { "Security / lock / Change PIN...", "Security / lock / Remove PIN", "Security / lock / Auto-lock: Off" })
-            findItem (staleMenu, path)->action();
+            Testing::findMenuItem (staleMenu, path)->action();
 
         EXPECT_TRUE (desk->isLocked());
         EXPECT_EQ (screen().getMode(), Mode::secured);

@@ -2,6 +2,39 @@
 
 namespace Norvane::Testing
 {
+namespace
+{
+    void describe (const juce::PopupMenu& menu, const juce::String& prefix, juce::StringArray& lines)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+
+            if (item.isSeparator)
+            {
+                lines.add (prefix + "---");
+                continue;
+            }
+
+            juce::String flags;
+            if (! item.isEnabled) flags << "d";
+            if (item.isTicked) flags << "t";
+            if (item.subMenu != nullptr) flags << ">";
+
+            lines.add (prefix + item.text + (flags.isEmpty() ? "" : " [" + flags + "]"));
+
+            if (item.subMenu != nullptr)
+                describe (*item.subMenu, prefix + item.text + " / ", lines);
+        }
+    }
+}
+
+juce::StringArray describeMenu (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    describe (menu, {}, lines);
+    return lines;
+}
 
 const juce::PopupMenu::Item* findMenuItem (const juce::PopupMenu& menu, const juce::String& path)
 {

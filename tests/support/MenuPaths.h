@@ -5,6 +5,11 @@
 namespace Norvane::Testing
 {
 
+/** A menu as lines, one per item, each the item's path (submenu titles and
+    the item's text joined with " / ") with its flags in brackets when it has
+    any: d disabled, t ticked, > submenu. A separator is its path "---". */
+juce::StringArray describeMenu (const juce::PopupMenu& menu);
+
 /** The item of a popup menu at a path such as "RF telemetry / Disconnect all
     receivers", or null. Titles may hold " / " themselves, so each level
     matches a whole title. */

@@ -1,0 +1,260 @@
+#include "app/MainComponent.h"
+#include "audio/AudioEngine.h"
+#include "look/ThemeBroadcaster.h"
+#include "platform/PlatformFolders.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/MenuPaths.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Norvane
+{
+namespace
+{
+    class DeskPresetsTest : public testing::Test
+    {
+    protected:
+        juce::File folder() const { return PlatformFolders::applicationData().getChildFile ("Norvane/TAVIX"); }
+        juce::File presetsFile() const { return folder().getChildFile ("presets.json"); }
+
+        void writePresets (const juce::String& text)
+        {
+            folder().createDirectory();
+            presetsFile().replaceWithText (text);
+        }
+
+        juce::var savedPresets() const { return juce::JSON::parse (presetsFile().loadFileAsString()); }
+
+        juce::StringArray presetMenuLines()
+        {
+            juce::PopupMenu menu;
+            desk->addPresetsSubmenu (menu);
+            return Testing::describeMenu (menu);
+        }
+
+        /** Runs an item of the SETUP menu's Presets submenu, e.g. "Show / Load". */
+        void choose (const juce::String& path)
+        {
+            ASSERT_TRUE (Testing::chooseMenuItem (desk->buildSetupMenu(), "Presets / " + path)) << path;
+        }
+
+        void colourChannel (int channel, juce::uint32 argb)
+        {
+            // The way a cell's menu does it, so the desk's colours follow.
+            desk->getCell (channel)->onColourChanged (channel, argb);
+            desk->getCell (channel)->colour = argb;
+        }
+
+        static juce::AlertWindow* dialog()
+        {
+            return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        }
+
+        static void closeDialog (int result, const juce::String& text = {})
+        {
+            if (auto* window = dialog())
+            {
+                if (auto* editor = window->getTextEditor ("name"))
+                    editor->setText (text);
+
+                window->exitModalState (result);
+                Testing::pumpMessages (30);
+            }
+        }
+
+        void TearDown() override
+        {
+            closeDialog (0);
+            desk.reset();
+            PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
+        }
+
+        Testing::RecordingMessageBoxes boxes;
+        AudioEngine engine;
+        ThemeBroadcaster theme;
+        std::unique_ptr<MainComponent> desk = std::make_unique<MainComponent> (&engine, &theme);
+    };
+
+    //==============================================================================
+    TEST_F (DeskPresetsTest, MenuListsEveryStoredPresetWithItsThreeCommands)
+    {
+        EXPECT_EQ (presetMenuLines().joinIntoString ("\n"),
+                   "Presets [>]\n"
+                   "Presets / Save current as preset...");
+
+        writePresets (R"([{"name": "Show A"}, {"labels": "X"}, 3, {"name": "Show A"}])");
+
+        EXPECT_EQ (presetMenuLines().joinIntoString ("\n"),
+                   "Presets [>]\n"
+                   "Presets / Save current as preset...\n"
+                   "Presets / ---\n"
+                   "Presets / Show A [>]\n"
+                   "Presets / Show A / Load\n"
+                   "Presets / Show A / Overwrite with current\n"
+                   "Presets / Show A / Delete\n"
+                   "Presets / (unnamed) [>]\n"
+                   "Presets / (unnamed) / Load\n"
+                   "Presets / (unnamed) / Overwrite with current\n"
+                   "Presets / (unnamed) / Delete\n"
+                   "Presets / (unnamed) [>]\n"
+                   "Presets / (unnamed) / Load\n"
+                   "Presets / (unnamed) / Overwrite with current\n"
+                   "Presets / (unnamed) / Delete\n"
+                   "Presets / Show A [>]\n"
+                   "Presets / Show A / Load\n"
+                   "Presets / Show A / Overwrite with current\n"
+                   "Presets / Show A / Delete");
+    }
+
+    TEST_F (DeskPresetsTest, TheNameDialogSavesATrimmedNameAndNothingElse)
+    {
+        struct Case { int result; const char* typed; const char* stored; };
+
+        for (const auto& c : { Case { 1, "  Show A \t", "Show A" },
+                               Case { 1, "   ", nullptr },
+                               Case { 0, "Show B", nullptr } })
+        {
+            presetsFile().deleteFile();
+            choose ("Save current as preset...");
+
+            auto* window = dialog();
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getName(), "Save preset");
+            ASSERT_NE (window->getTextEditor ("name"), nullptr);
+            EXPECT_TRUE (window->getTextEditorContents ("name").isEmpty());
+
+            closeDialog (c.result, c.typed);
+            EXPECT_EQ (dialog(), nullptr);
+
+            if (c.stored == nullptr)
+            {
+                EXPECT_FALSE (presetsFile().exists()) << c.typed;
+            }
+            else
+            {
+                ASSERT_EQ (savedPresets().size(), 1);
+                EXPECT_EQ (savedPresets()[0]["name"].toString(), c.stored);
+            }
+        }
+    }
+
+    TEST_F (DeskPresetsTest, SaveOverwriteLoadAndDeleteRoundTrip)
+    {
+        desk->getCell (0)->label = "KICK";
+        desk->getCell (1)->label = "SNARE\nTOP";
+        colourChannel (0, 0xffe85040);
+        theme.meterStyle = 2;
+        desk->savePreset ("Show A");
+        desk->savePreset ("show a");
+
+        // Change everything, then overwrite the first and load it back.
+        desk->getCell (0)->label = "BASS";
+        colourChannel (0, 0);
+        colourChannel (5, 0xff00ff00);
+        theme.meterStyle = 0;
+        choose ("Show A / Overwrite with current");
+
+        ASSERT_EQ (savedPresets().size(), 2);
+        EXPECT_EQ (savedPresets()[0]["name"].toString(), "Show A") << "overwritten in place";
+        EXPECT_EQ (savedPresets()[0]["meterStyle"].toString(), "0");
+        EXPECT_EQ (savedPresets()[1]["name"].toString(), "show a");
+
+        choose ("show a / Load");
+        EXPECT_EQ (desk->getCell (0)->label, "KICK");
+        EXPECT_EQ (desk->getCell (1)->label, "SNARE TOP") << "a line break inside a label was saved as a blank";
+        EXPECT_EQ (desk->getCell (2)->label, "DANTE 03");
+        EXPECT_TRUE (desk->getCell (2)->customLabel) << "every label a preset gives is the user's";
+        EXPECT_EQ (desk->getCell (0)->colour, 0xffe85040u);
+        EXPECT_EQ (desk->getCell (5)->colour, 0u);
+        EXPECT_EQ (theme.meterStyle, 2);
+
+        const auto settings = juce::JSON::parse (folder().getChildFile ("settings.json").loadFileAsString());
+        EXPECT_EQ ((int) settings["meterStyle"], 2);
+        EXPECT_TRUE (settings["colours"].toString().startsWith ("ffe85040,0,0,0,0,0,"));
+
+        choose ("Show A / Delete");
+        ASSERT_EQ (savedPresets().size(), 1);
+        EXPECT_EQ (savedPresets()[0]["name"].toString(), "show a");
+    }
+
+    TEST_F (DeskPresetsTest, DeletingRemovesEveryPresetOfTheNameAndAlwaysRewrites)
+    {
+        writePresets (R"([{"name": "A"}, {"name": "B"}, {"name": "A"}])");
+        choose ("A / Delete");
+        EXPECT_EQ (juce::JSON::toString (savedPresets(), true), R"([{"name": "B"}])");
+
+        presetsFile().deleteFile();
+        desk->deletePreset ("nothing");
+        EXPECT_EQ (presetsFile().loadFileAsString(), "[]");
+    }
+
+    TEST_F (DeskPresetsTest, LoadingAnElementThatIsNoObjectClearsTheColoursOnly)
+    {
+        writePresets ("[7]");
+        colourChannel (3, 0xff112233);
+        desk->getCell (3)->label = "KEEP";
+        theme.meterStyle = 2;
+
+        choose ("(unnamed) / Load");
+
+        EXPECT_EQ (desk->getCell (3)->label, "KEEP");
+        EXPECT_FALSE (desk->getCell (3)->customLabel);
+        EXPECT_EQ (desk->getCell (3)->colour, 0u);
+        EXPECT_EQ (theme.meterStyle, 2);
+        EXPECT_EQ (juce::JSON::parse (folder().getChildFile ("settings.json").loadFileAsString())["colours"].toString(),
+                   juce::String::repeatedString ("0,", 63) + "0");
+    }
+
+    TEST_F (DeskPresetsTest, ADamagedFileIsKeptAsideBeforeANewOneIsWritten)
+    {
+        writePresets (R"([{"name": "A"},, {"name": "B"}])");
+        EXPECT_EQ (presetMenuLines().size(), 2) << "reads as no presets";
+
+        desk->savePreset ("C");
+        EXPECT_EQ (folder().getChildFile ("presets.json.bak").loadFileAsString(), R"([{"name": "A"},, {"name": "B"}])");
+        ASSERT_EQ (savedPresets().size(), 1);
+        EXPECT_EQ (savedPresets()[0]["name"].toString(), "C");
+
+        // A second damage never replaces the first one kept.
+        writePresets ("{}");
+        desk->deletePreset ("C");
+        EXPECT_EQ (folder().getChildFile ("presets.json.bak").loadFileAsString(), R"([{"name": "A"},, {"name": "B"}])");
+        EXPECT_EQ (folder().getChildFile ("presets.json.bak2").loadFileAsString(), "{}");
+        EXPECT_EQ (presetsFile().loadFileAsString(), "[]");
+    }
+
+    TEST_F (DeskPresetsTest, AFailingWriteKeepsTheOldFile)
+    {
+        writePresets (R"([{"name": "A"}])");
+
+        {
+            const Testing::ScopedFileSizeLimit tiny (4);
+            desk->savePreset ("B");
+        }
+
+        EXPECT_EQ (presetsFile().loadFileAsString(), R"([{"name": "A"}])");
+        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+            << "nothing set aside, no temporary file left";
+    }
+
+    TEST_F (DeskPresetsTest, ALockedDeskTakesNoPresetCommands)
+    {
+        writePresets (R"([{"name": "A", "labels": "NEW"}])");
+        const auto staleMenu = desk->buildSetupMenu();
+        desk->lockNow();
+
+        for (const auto* path : { "Presets / A / Load", "Presets / A / Delete", "Presets / Save current as preset..." })
+        {
+            const auto* item = Testing::findMenuItem (staleMenu, path);
+            ASSERT_NE (item, nullptr) << path;
+            item->action();
+        }
+
+        EXPECT_EQ (desk->getCell (0)->label, "DANTE 01");
+        EXPECT_EQ (savedPresets().size(), 1);
+        EXPECT_EQ (dialog(), nullptr);
+    }
+}
+}
