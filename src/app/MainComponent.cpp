@@ -14,6 +14,7 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
       theme (themeBroadcaster)
 {
     setLookAndFeel (&lookAndFeel);
+    lookAndFeel.setMenuPalette (theme->palette());
 
     theme->addChangeListener (this);
     audioEngine->addChangeListener (this);
@@ -52,6 +53,7 @@ MainComponent::~MainComponent()
     stopTimer();
 
     delete eventLogWindow.getComponent();
+    delete replayWindow.getComponent();
 
     setLookAndFeel (nullptr);
 }
@@ -131,6 +133,7 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
     // Buttons and combo boxes keep the dark colours they were given at start:
     // the light table's chip fill and text are both dark, and together they
     // would make the toolbar unreadable. Painted parts follow the theme.
+    lookAndFeel.setMenuPalette (theme->palette());
     fillDeviceCombo (false);
     updateMuteButton();
     repaint();

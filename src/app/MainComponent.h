@@ -37,6 +37,7 @@ class ThemeBroadcaster;
       MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
       MainComponentCells.cpp    the channel cells, their hooks and listening flags
       MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
+      MainComponentReplay.cpp   instant replay: the cells' requests and the replay window
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -105,6 +106,13 @@ public:
     void showEventLogWindow();
     void eventLogClearRequested();
     const std::vector<QcEvent>& getQcEvents() const noexcept { return qcEvents; }
+
+    // instant replay
+    /** Opens the replay window of a channel, closing any other one. */
+    void showReplayWindow (int channel);
+    /** A cell's replay command: 0 stop, 1 start (and open), 2 open. */
+    void handleReplayRequest (int channel, int action);
+    juce::DialogWindow* getReplayWindow() const noexcept { return replayWindow.getComponent(); }
 
     // settings.json
     juce::File getSettingsFile() const;
@@ -212,6 +220,7 @@ private:
 
     // dialogs
     juce::Component::SafePointer<juce::DialogWindow> eventLogWindow;
+    juce::Component::SafePointer<juce::DialogWindow> replayWindow;
 
     // device selection: the names the engine listed at the last scan
     juce::StringArray deviceNames;
