@@ -45,6 +45,8 @@ public:
 
     static constexpr int refreshPeriodMs = 1000;
 
+    int getChannelIndex() const noexcept { return channelIndex; }
+    const juce::String& getChannelName() const noexcept { return channelName; }
     int getRecordedSamples() const noexcept { return recordedSamples; }
     int getRangeSeconds() const noexcept { return ReplayViewRules::rangeSeconds (rangeCombo.getSelectedId()); }
     const std::vector<ReplayViewRules::Peak>& getPeaks() const noexcept { return peaks; }

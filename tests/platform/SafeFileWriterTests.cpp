@@ -1,9 +1,9 @@
 #include "platform/SafeFileWriter.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace Norvane
@@ -41,19 +41,11 @@ namespace
     {
         ASSERT_TRUE (SafeFileWriter::replaceWithText (target, "old settings"));
 
-        // Files may not grow past 4 bytes in this process: the write fails the
-        // way a full disk would, even for root.
-        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit previous {};
-        getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit tiny = previous;
-        tiny.rlim_cur = 4;
-        setrlimit (RLIMIT_FSIZE, &tiny);
-
-        const auto replaced = SafeFileWriter::replaceWithText (target, juce::String::repeatedString ("new ", 5000));
-
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
+        bool replaced = true;
+        {
+            Testing::ScopedFileSizeLimit fullDisk;
+            replaced = SafeFileWriter::replaceWithText (target, juce::String::repeatedString ("new ", 5000));
+        }
 
         EXPECT_FALSE (replaced);
         EXPECT_EQ (target.loadFileAsString(), "old settings");
