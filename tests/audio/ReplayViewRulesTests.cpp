@@ -89,7 +89,7 @@ namespace
         PeaksCase { "thirtySecondsInFull", [] { return marked (30 * rate, { { 0, -1.0f }, { 360'000, 0.5f }, { 1'439'999, 0.75f } }); },
                     300, 4, { { -1.0f, 0.5f }, { 0.0f, 0.5f }, { 0.0f, 0.0f }, { 0.0f, 0.75f } } },
         PeaksCase { "thirtySecondsInFifteen", [] { return marked (30 * rate, { { 719'999, -0.9f }, { 720'000, 0.3f }, { 900'000, -0.2f } }); },
-                    15, 4, { { 0.0f, 0.3f }, { -0.2f, 0.0f }, { -0.2f, 0.0f }, { 0.0f, 0.0f } } },
+                    15, 4, { { -0.2f, 0.3f }, { -0.2f, 0.0f }, { 0.0f, 0.0f }, { 0.0f, 0.0f } } },
         PeaksCase { "allPositiveStillReachesZero", [] { return std::vector<float> (100, 0.5f); }, 60, 4,
                     { { 0.0f, 0.5f }, { 0.0f, 0.5f }, { 0.0f, 0.5f }, { 0.0f, 0.5f } } },
         PeaksCase { "allNegativeStillReachesZero", [] { return std::vector<float> (100, -0.5f); }, 60, 2,
