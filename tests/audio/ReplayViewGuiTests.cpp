@@ -67,11 +67,10 @@ namespace
             return std::make_unique<ReplayView> (&engine, &theme, ch, "VOX-LEAD");
         }
 
-        int filesInFolder() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"); }
         int allFilesInFolder() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"); }
 
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tavix-replay-test", "", false);
+        // Under the test program's own home: parallel test programs never share it.
+        juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("replay-exports");
         Testing::RecordingMessageBoxes boxes;
         Testing::ScriptedFileSaveDialog dialog;
         AudioEngine engine;
