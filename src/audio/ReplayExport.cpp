@@ -17,7 +17,7 @@ namespace
 
 bool writeWav (const juce::File& target, const float* samples, int numSamples)
 {
-    if (samples == nullptr || numSamples < 0)
+    if (numSamples < 0 || (samples == nullptr && numSamples > 0))
         return false;
 
     return SafeFileWriter::replaceWith (target, [samples, numSamples] (juce::OutputStream& out)

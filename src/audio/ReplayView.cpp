@@ -231,9 +231,8 @@ void ReplayView::writeWavFile (const juce::File& file)
 {
     // The history as of the last refresh before the user confirmed.
     const float* samples = recordedSamples > 0 ? buffer.getReadPointer (0) : nullptr;
-    static constexpr float none = 0.0f;
 
-    if (! ReplayExport::writeWav (file, samples != nullptr ? samples : &none, recordedSamples))
+    if (! ReplayExport::writeWav (file, samples, recordedSamples))
         warnNotWritten (wavDialogTitle, file);
 }
 
