@@ -29,17 +29,33 @@ bool AuxiliaryWindow::bringToFront (juce::Component::SafePointer<juce::DialogWin
     if (window == nullptr)
         return false;
 
+    // One that is on its way out does not count: the caller opens a new one.
+    if (auto* own = dynamic_cast<AuxiliaryWindow*> (window.getComponent()); own != nullptr && own->closing)
+        return false;
+
     window->toFront (true);
     return true;
 }
 
 void AuxiliaryWindow::closeButtonPressed()
 {
+    if (closing)
+        return;
+
+    closing = true;
+    setVisible (false);
+
     // Deleted from the message loop, not from inside its own event handler.
     juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (this)]
     {
         delete window.getComponent();
     });
+}
+
+bool AuxiliaryWindow::escapeKeyPressed()
+{
+    closeButtonPressed();
+    return true;
 }
 
 } // namespace Norvane

@@ -27,10 +27,18 @@ public:
         front with keyboard focus and returns true; false when it is gone. */
     static bool bringToFront (juce::Component::SafePointer<juce::DialogWindow>& window);
 
+    /** Hides the window at once and deletes it from the message loop. */
     void closeButtonPressed() override;
 
 private:
     AuxiliaryWindow (const juce::String& title, juce::Colour background);
+
+    /** JUCE's dialog only hides itself on escape; the desk would then keep a
+        live pointer to an invisible window and bring that back instead of a
+        working one. Escape closes exactly as the close button does. */
+    bool escapeKeyPressed() override;
+
+    bool closing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxiliaryWindow)
 };

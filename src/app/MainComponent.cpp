@@ -14,6 +14,7 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
       theme (themeBroadcaster)
 {
     setLookAndFeel (&lookAndFeel);
+    lookAndFeel.setMenuPalette (theme->palette());
 
     theme->addChangeListener (this);
     audioEngine->addChangeListener (this);
@@ -56,6 +57,7 @@ MainComponent::~MainComponent()
     showModeOverlay.reset();
     delete phoneListenWindow.getComponent();
     delete chatWindow.getComponent();
+    delete replayWindow.getComponent();
 
     setLookAndFeel (nullptr);
 }
@@ -135,6 +137,7 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
     // Buttons and combo boxes keep the dark colours they were given at start:
     // the light table's chip fill and text are both dark, and together they
     // would make the toolbar unreadable. Painted parts follow the theme.
+    lookAndFeel.setMenuPalette (theme->palette());
     fillDeviceCombo (false);
     updateMuteButton();
     repaint();

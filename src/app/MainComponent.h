@@ -48,6 +48,7 @@ class ThemeBroadcaster;
       MainComponentShowReport.cpp the HTML show report
       MainComponentPresets.cpp  meter presets: presets.json, the Presets submenu
       MainComponentUpdate.cpp   the update check and its boxes
+      MainComponentReplay.cpp   instant replay: the cells' requests and the replay window
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -120,6 +121,13 @@ public:
     void showEventLogWindow();
     void eventLogClearRequested();
     const std::vector<QcEvent>& getQcEvents() const noexcept { return qcEvents; }
+
+    // instant replay
+    /** Opens the replay window of a channel, closing any other one. */
+    void showReplayWindow (int channel);
+    /** A cell's replay command: 0 stop, 1 start (and open), 2 open. */
+    void handleReplayRequest (int channel, int action);
+    juce::DialogWindow* getReplayWindow() const noexcept { return replayWindow.getComponent(); }
 
     // settings.json
     juce::File getSettingsFile() const;
@@ -294,6 +302,7 @@ private:
     juce::Component::SafePointer<juce::DialogWindow> eventLogWindow;
     juce::Component::SafePointer<juce::DialogWindow> phoneListenWindow;
     juce::Component::SafePointer<juce::DialogWindow> chatWindow;
+    juce::Component::SafePointer<juce::DialogWindow> replayWindow;
 
     // device selection: the names the engine listed at the last scan
     juce::StringArray deviceNames;

@@ -17,7 +17,7 @@ void MainComponent::createChannelCells()
         cell->onSolo = [this] (int ch) { soloChannel (ch); };
         cell->onPrepChanged = [this] (int ch, int newPrep) { cellPrepChanged (ch, newPrep); };
         cell->onColourChanged = [this] (int ch, juce::uint32 argb) { cellColourChanged (ch, argb); };
-        // onReplay stays unbound until the replay window exists; an empty hook is skipped.
+        cell->onReplay = [this] (int ch, int action) { handleReplayRequest (ch, action); };
 
         cell->prep = prep[(size_t) channel];
         cell->colour = colours[(size_t) channel];

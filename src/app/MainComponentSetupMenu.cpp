@@ -167,7 +167,10 @@ juce::PopupMenu MainComponent::buildSetupMenu()
 
 void MainComponent::showSetupMenu()
 {
-    buildSetupMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&setupButton));
+    // Popup menus do not take the target's look by themselves.
+    auto menu = buildSetupMenu();
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&setupButton));
 }
 
 void MainComponent::setMeterStyle (int style)

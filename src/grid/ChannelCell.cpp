@@ -150,13 +150,16 @@ juce::PopupMenu ChannelCell::createContextMenu() const
 
 void ChannelCell::showContextMenu()
 {
-    createContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this)
-                                                                 .withTargetScreenArea (getScreenBounds()),
-                                       [safeThis = SafePointer<ChannelCell> (this)] (int menuId)
-                                       {
-                                           if (safeThis != nullptr)
-                                               safeThis->handleMenuResult (menuId);
-                                       });
+    // Popup menus do not take the cell's look by themselves: the desk's.
+    auto menu = createContextMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this)
+                                                  .withTargetScreenArea (getScreenBounds()),
+                        [safeThis = SafePointer<ChannelCell> (this)] (int menuId)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->handleMenuResult (menuId);
+                        });
 }
 
 void ChannelCell::handleMenuResult (int menuId)

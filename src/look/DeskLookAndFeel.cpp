@@ -25,4 +25,13 @@ juce::Font DeskLookAndFeel::getLabelFont (juce::Label& label)
     return jetbrainsFont (std::min (14.0f, label.getFont().getHeight()), false);
 }
 
+void DeskLookAndFeel::setMenuPalette (const ThemePalette& palette)
+{
+    setColour (juce::PopupMenu::backgroundColourId, palette[PaletteRole::panelBackground]);
+    setColour (juce::PopupMenu::textColourId, palette[PaletteRole::primaryText]);
+    setColour (juce::PopupMenu::headerTextColourId, palette[PaletteRole::secondaryText]);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, palette[PaletteRole::accent]);
+    setColour (juce::PopupMenu::highlightedTextColourId, palette[PaletteRole::panelBackground]);
+}
+
 } // namespace Norvane

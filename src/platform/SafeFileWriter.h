@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace Norvane::SafeFileWriter
 {
     /** Who may read the file once written. */
@@ -19,4 +21,9 @@ namespace Norvane::SafeFileWriter
         disk or a failed write leaves the old file as it was. Returns whether
         the new text is in place. Message thread. */
     bool replaceWithText (const juce::File& target, const juce::String& text, Access access = Access::userOnly);
+
+    /** The same for any content: write puts it on the stream it is given and
+        says whether that went well. The file keeps the usual permissions.
+        Message thread. */
+    bool replaceWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 }

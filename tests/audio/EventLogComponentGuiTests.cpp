@@ -1,4 +1,3 @@
-#include "app/AuxiliaryWindow.h"
 #include "audio/EventLogComponent.h"
 #include "look/ThemeBroadcaster.h"
 
@@ -59,26 +58,6 @@ namespace
 
         log.setSize (12, 12);
         EXPECT_EQ (log.getEditor().getWidth(), 0);
-    }
-
-    TEST (AuxiliaryWindow, NonModalBroughtToFrontAndGoneWhenClosed)
-    {
-        ThemeBroadcaster theme;
-        std::vector<QcEvent> events;
-        juce::Component owner;
-
-        auto window = AuxiliaryWindow::open ("QC Event Log", darkPalette[0],
-                                             std::make_unique<EventLogComponent> (&events, &theme), true, &owner);
-        ASSERT_NE (window, nullptr);
-        EXPECT_TRUE (window->isVisible());
-        EXPECT_FALSE (window->isCurrentlyModal());
-        EXPECT_EQ (window->getName(), "QC Event Log");
-        EXPECT_TRUE (AuxiliaryWindow::bringToFront (window));
-
-        window->closeButtonPressed();
-        Testing::pumpMessages (30);
-        EXPECT_EQ (window, nullptr);
-        EXPECT_FALSE (AuxiliaryWindow::bringToFront (window));
     }
 }
 }

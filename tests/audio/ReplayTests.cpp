@@ -13,15 +13,9 @@ using Testing::AudioTestBlock;
 
 constexpr float step = 1.0f / 32767.0f;
 
-/** Feeds numSamples of channel ch, made by f (absolute sample index), through the engine. */
 void feed (AudioEngine& engine, int ch, int numSamples, const std::function<float (int)>& f, int blockSize = 256)
 {
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        AudioTestBlock block (ch + 1, juce::jmin (blockSize, numSamples - start));
-        block.generate (ch, [&] (int i) { return f (start + i); });
-        block.runThrough (engine);
-    }
+    Testing::feedChannel (engine, ch, numSamples, f, blockSize);
 }
 
 TEST (Replay, RoundTripKeepsOrderWithinOneStep)

@@ -41,9 +41,9 @@ namespace
     {
         ASSERT_TRUE (SafeFileWriter::replaceWithText (target, "old settings"));
 
-        bool replaced;
+        bool replaced = true;
         {
-            const Testing::ScopedFileSizeLimit tiny (4);
+            Testing::ScopedFileSizeLimit fullDisk;
             replaced = SafeFileWriter::replaceWithText (target, juce::String::repeatedString ("new ", 5000));
         }
 

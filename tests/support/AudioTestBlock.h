@@ -2,6 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,19 @@ private:
     std::vector<const float*> inputPointers;
     std::vector<float*> outputPointers;
 };
+
+/** Feeds numSamples of channel ch, made by f (absolute sample index), through
+    a callback in blocks. */
+inline void feedChannel (juce::AudioIODeviceCallback& callback, int ch, int numSamples,
+                         const std::function<float (int)>& f, int blockSize = 256)
+{
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        AudioTestBlock block (ch + 1, std::min (blockSize, numSamples - start));
+        block.generate (ch, [&] (int i) { return f (start + i); });
+        block.runThrough (callback);
+    }
+}
 
 /** Names a parameterised audio test case after its `name` field. */
 struct AudioCaseName

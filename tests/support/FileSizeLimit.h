@@ -6,12 +6,12 @@
 namespace Norvane::Testing
 {
 
-/** Files may not grow past a few bytes in this process while this lives: a
-    write fails the way it does on a full disk, even for root. */
+/** While it lives, files of this process may not grow past a few bytes: a
+    write fails the way it would on a full disk, even for root. */
 class ScopedFileSizeLimit final
 {
 public:
-    explicit ScopedFileSizeLimit (rlim_t maxBytes)
+    explicit ScopedFileSizeLimit (rlim_t maxBytes = 4)
         : previousHandler (std::signal (SIGXFSZ, SIG_IGN))
     {
         getrlimit (RLIMIT_FSIZE, &previous);

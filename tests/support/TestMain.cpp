@@ -7,6 +7,25 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+
+namespace
+{
+    /** A JUCE application ignores X errors, but JUCE leaves a test program
+        with Xlib's own handler, which ends the process. On the display that
+        parallel tests share, a window of another test can vanish between
+        JUCE asking who has the focus and looking that window up: the test
+        program then ends on a BadWindow error the desk would never see. */
+    void ignoreXErrorsLikeTheApplication()
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+            if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+                setHandler ([] (void*, void*) { return 0; });
+    }
+}
 
 int main (int argc, char** argv)
 {
@@ -31,5 +50,6 @@ int main (int argc, char** argv)
 
     Norvane::prepareDisplayForWindows();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    ignoreXErrorsLikeTheApplication();
     return RUN_ALL_TESTS();
 }
