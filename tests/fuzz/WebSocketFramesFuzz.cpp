@@ -4,6 +4,9 @@
 #include "phone/WebSocketFrames.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 // A phone's byte stream, read frame by frame the way a session reads it. The
@@ -69,6 +72,76 @@ namespace
         return readAll (*reader, limits);
     }
 
+    /** One sending thread for the whole run: with AddressSanitizer, starting
+        a thread per input costs more than the input. */
+    class Sender final
+    {
+    public:
+        Sender() : thread ([this] { run(); }) {}
+
+        ~Sender()
+        {
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                quitting = true;
+            }
+
+            wake.notify_all();
+            thread.join();
+        }
+
+        void start (std::function<void()> newJob)
+        {
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                job = std::move (newJob);
+            }
+
+            wake.notify_all();
+        }
+
+        void waitUntilIdle()
+        {
+            std::unique_lock<std::mutex> hold (lock);
+            wake.wait (hold, [this] { return job == nullptr && ! busy; });
+        }
+
+    private:
+        void run()
+        {
+            std::unique_lock<std::mutex> hold (lock);
+
+            for (;;)
+            {
+                wake.wait (hold, [this] { return job != nullptr || quitting; });
+
+                if (quitting)
+                    return;
+
+                auto current = std::exchange (job, nullptr);
+                busy = true;
+                hold.unlock();
+                current();
+                hold.lock();
+                busy = false;
+                wake.notify_all();
+            }
+        }
+
+        std::mutex lock;
+        std::condition_variable wake;
+        std::function<void()> job;
+        bool busy = false;
+        bool quitting = false;
+        std::thread thread;
+    };
+
+    Sender& sender()
+    {
+        static Sender instance;
+        return instance;
+    }
+
     /** Each piece goes out only once the reader has taken all of the one
         before, so the reader meets every cut as a pause in the stream. */
     std::vector<Frame> framesFromPieces (const std::uint8_t* bytes, size_t size, std::array<size_t, 3> ends,
@@ -78,7 +151,7 @@ namespace
         Fuzz::require (writer != nullptr, "a socket pair opens");
         std::atomic<bool> readerDone { false };
 
-        std::thread sender ([&, &writerSocket = *writer]
+        sender().start ([&, &writerSocket = *writer]
         {
             size_t start = 0;
 
@@ -98,7 +171,7 @@ namespace
 
         auto frames = readAll (*reader, limits);
         readerDone.store (true);
-        sender.join();
+        sender().waitUntilIdle();
         return frames;
     }
 
