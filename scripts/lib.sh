@@ -5,6 +5,7 @@ set -euo pipefail
 
 TAVIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TAVIX_BUILD_DIR="${TAVIX_BUILD_DIR:-$TAVIX_ROOT/build}"
+TAVIX_FUZZ_BUILD_DIR="${TAVIX_FUZZ_BUILD_DIR:-$TAVIX_ROOT/build-fuzz}"
 
 TAVIX_PACKAGES=(
     build-essential cmake ninja-build pkg-config
@@ -17,6 +18,7 @@ TAVIX_PACKAGES=(
     xvfb xauth x11-apps x11-utils imagemagick xdotool
     python3 chromium
     zbar-tools
+    clang libclang-rt-14-dev
 )
 
 tavix_as_root() {
@@ -42,4 +44,12 @@ tavix_install_missing() {
 tavix_build() {
     cmake -S "$TAVIX_ROOT" -B "$TAVIX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$TAVIX_BUILD_DIR" --parallel "$(nproc)"
+}
+
+# The fuzz targets (tests/fuzz) are a clang project of their own, in their own
+# folder: juce_core and the parsers' sources only.
+tavix_build_fuzz() {
+    cmake -S "$TAVIX_ROOT/tests/fuzz" -B "$TAVIX_FUZZ_BUILD_DIR" -G Ninja \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build "$TAVIX_FUZZ_BUILD_DIR" --parallel "$(nproc)"
 }

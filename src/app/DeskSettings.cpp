@@ -1,7 +1,59 @@
 #include "app/DeskSettings.h"
 
+#include "platform/JsonNesting.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace Norvane
 {
+namespace
+{
+    /** A member's value as a number, the way the framework converts it to an
+        int (a string by its leading [-]digits, anything else by its own
+        rule), but in a double so that no value overflows on the way. */
+    double numberIn (const juce::var& value)
+    {
+        if (! value.isString())
+            return (double) value;
+
+        auto p = value.toString().getCharPointer().findEndOfWhitespace();
+        const bool negative = *p == '-';
+
+        if (negative)
+            ++p;
+
+        double number = 0.0;
+
+        for (; *p >= '0' && *p <= '9'; ++p)
+            number = number * 10.0 + (double) (*p - '0');
+
+        return negative ? -number : number;
+    }
+
+    /** The value cut to a whole number, or nothing when no int holds it. */
+    std::optional<int> wholeNumberIn (const juce::var& value)
+    {
+        const auto number = std::trunc (numberIn (value));
+
+        if (! (number >= (double) std::numeric_limits<int>::min()
+               && number <= (double) std::numeric_limits<int>::max()))
+            return std::nullopt;
+
+        return (int) number;
+    }
+
+    int clampedNumberIn (const juce::var& value, int lowest, int highest, int fallback)
+    {
+        const auto number = numberIn (value);
+
+        if (std::isnan (number))
+            return fallback;
+
+        return (int) juce::jlimit ((double) lowest, (double) highest, std::trunc (number));
+    }
+}
 
 juce::String DeskSettings::encodePrep (const std::array<int, 64>& prep)
 {
@@ -69,6 +121,9 @@ juce::String DeskSettings::toJsonText() const
 
 bool DeskSettings::applyJsonText (const juce::String& text)
 {
+    if (! jsonNestsWithin (text, maxNesting))
+        return false;
+
     const auto parsed = juce::JSON::parse (text);
     auto* object = parsed.getDynamicObject();
 
@@ -85,11 +140,12 @@ bool DeskSettings::applyJsonText (const juce::String& text)
     qcAudible = (bool) get ("qcAudible", true);
     pinHash = get ("pinHash", juce::String()).toString();
     pinSalt = get ("pinSalt", juce::String()).toString();
-    autoLockMinutes = (int) get ("autoLockMinutes", 0);
-    transport = (int) get ("transport", 0) == 1 ? 1 : 0;
-    meterStyle = juce::jlimit (0, 2, (int) get ("meterStyle", 1));
+    // Out of the int range: no limit applies to the minutes, so the default.
+    autoLockMinutes = wholeNumberIn (get ("autoLockMinutes", 0)).value_or (0);
+    transport = wholeNumberIn (get ("transport", 0)) == 1 ? 1 : 0;
+    meterStyle = clampedNumberIn (get ("meterStyle", 1), 0, 2, 1);
     peakHoldPermanent = (bool) get ("peakHoldPermanent", false);
-    crackleSensitivity = juce::jlimit (0, 2, (int) get ("crackleSens", 0));
+    crackleSensitivity = clampedNumberIn (get ("crackleSens", 0), 0, 2, 0);
     decodePrep (get ("prep", juce::String()).toString(), prep);
     decodeColours (get ("colours", juce::String()).toString(), colours);
     return true;

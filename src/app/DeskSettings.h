@@ -11,6 +11,10 @@ namespace Norvane
     the file's text form. */
 struct DeskSettings
 {
+    /** The file is one flat object; a text nested deeper than this is
+        malformed, refused before JUCE's parser recurses into it. */
+    static constexpr int maxNesting = 8;
+
     bool qcLogging = true;
     bool qcVisual = true;
     bool qcAudible = true;
@@ -30,8 +34,10 @@ struct DeskSettings
 
     /** Reads a file's text over these values. Members missing from the object
         take their defaults; prep and colours change only for the channels the
-        text covers. Returns false, changing nothing, unless the text is a JSON
-        object. */
+        text covers. Numbers are range-checked before they become ints: beyond
+        the range, a clamped member clamps and the others take their defaults.
+        Returns false, changing nothing, unless the text is a JSON object
+        nested no deeper than maxNesting. */
     bool applyJsonText (const juce::String& text);
 
     /** The prep string: one digit 0..3 per channel. */

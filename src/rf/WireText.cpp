@@ -1,5 +1,7 @@
 #include "rf/WireText.h"
 
+#include "phone/PhoneInput.h"
+
 #include <cstring>
 
 namespace Norvane
@@ -15,7 +17,9 @@ juce::String decodeWireText (const char* data, size_t size)
 
     const auto length = (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max());
 
-    if (juce::CharPointer_UTF8::isValidString (data, length))
+    // Strictly: JUCE's own check lets overlong forms through, and an overlong
+    // '>' or '"' would decode as the very character that frames a message.
+    if (PhoneInput::isValidUtf8 (reinterpret_cast<const std::uint8_t*> (data), (size_t) length))
         return juce::String::fromUTF8 (data, length);
 
     juce::String ascii;

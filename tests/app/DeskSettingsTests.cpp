@@ -105,11 +105,41 @@ namespace
         LoadCase { "transportAvb",      R"({"transport": 1})",                  true,  1, 0, 1, 0, true },
         LoadCase { "autoLockAsRead",    R"({"autoLockMinutes": 7, "qcLogging": false})", true, 1, 0, 0, 7, false },
         LoadCase { "emptyObject",       R"({})",                                true,  1, 0, 0, 0, true },
+        // Numbers beyond the int range: clamped members clamp, the rest take
+        // their defaults; none wraps into a valid-looking value.
+        LoadCase { "hugeNumbers",       R"({"meterStyle": 1e300, "crackleSens": 1e300, "transport": 1e300, "autoLockMinutes": 1e300})",
+                                                                                true,  2, 2, 0, 0, true },
+        LoadCase { "hugeNegatives",     R"({"meterStyle": -1e300, "crackleSens": -1e300, "autoLockMinutes": -1e300})",
+                                                                                true,  0, 0, 0, 0, true },
+        LoadCase { "int64Values",       R"({"meterStyle": -4294967294, "transport": 4294967297, "autoLockMinutes": 4294967303})",
+                                                                                true,  0, 0, 0, 0, true },
+        LoadCase { "fractionsCutOff",   R"({"meterStyle": 1.9, "transport": 1.5, "autoLockMinutes": -2.5})",
+                                                                                true,  1, 0, 1, -2, true },
+        LoadCase { "stringsBeyondInts", R"({"meterStyle": "-99999999999", "crackleSens": "99999999999", "autoLockMinutes": "-2147483649"})",
+                                                                                true,  0, 2, 0, 0, true },
+        LoadCase { "stringAtIntEnds",   R"({"autoLockMinutes": " -2147483648x"})", true, 1, 0, 0, -2147483647 - 1, true },
         LoadCase { "topLevelArray",     R"([])",                                false, 0, 0, 0, 0, false },
         LoadCase { "topLevelNumber",    R"(42)",                                false, 0, 0, 0, 0, false },
         LoadCase { "notJson",           R"({"meterStyle": )",                   false, 0, 0, 0, 0, false },
-        LoadCase { "emptyText",         "",                                     false, 0, 0, 0, 0, false }),
+        LoadCase { "emptyText",         "",                                     false, 0, 0, 0, 0, false },
+        LoadCase { "nestedTooDeep",     R"({"meterStyle": 2, "x": [[[[[[[[1]]]]]]]]})", false, 0, 0, 0, 0, false }),
         [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+    TEST (DeskSettings, AFileNestedAHundredThousandLevelsDeepIsRefusedWhole)
+    {
+        // The size of file that used to overflow the stack at start.
+        const auto depth = 100000;
+        const auto text = "{\"meterStyle\": 2, \"x\": " + juce::String::repeatedString ("[", depth)
+                          + juce::String::repeatedString ("]", depth) + "}";
+
+        DeskSettings settings;
+        settings.meterStyle = 0;
+        settings.prep.fill (3);
+
+        EXPECT_FALSE (settings.applyJsonText (text));
+        EXPECT_EQ (settings.meterStyle, 0);
+        EXPECT_EQ (settings.prep[0], 3);
+    }
 
     TEST (DeskSettings, PrepReadsEachCharacterAndKeepsUncoveredChannels)
     {

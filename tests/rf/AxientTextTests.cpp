@@ -111,13 +111,30 @@ namespace
         EXPECT_EQ (feedAll (reader, "zzz><REP 1 CHAN_NAME ok>"), std::vector<juce::String> { "REP 1 CHAN_NAME ok" });
     }
 
-    TEST (AxientFrameReader, BytesThatAreNotUtf8DoNotBreakTheFrame)
+    struct NotUtf8Case
+    {
+        const char* name;
+        const char* bytes;
+        const char* shown;
+    };
+
+    class AxientFrameReaderNotUtf8 : public testing::TestWithParam<NotUtf8Case> {};
+
+    TEST_P (AxientFrameReaderNotUtf8, EachByteOfTextThatIsNotUtf8BecomesAQuestionMark)
     {
         AxientFrameReader reader;
-        const auto bodies = feedAll (reader, std::string ("<REP 1 CHAN_NAME ") + "\xff\xfe" + "A>");
+        const auto bodies = feedAll (reader, std::string ("<REP 1 CHAN_NAME ") + GetParam().bytes + "A>");
         ASSERT_EQ (bodies.size(), 1u);
-        EXPECT_EQ (bodies[0], "REP 1 CHAN_NAME ??A");
+        EXPECT_EQ (bodies[0], juce::String ("REP 1 CHAN_NAME ") + GetParam().shown + "A");
     }
+
+    INSTANTIATE_TEST_SUITE_P (Bytes, AxientFrameReaderNotUtf8, testing::Values (
+        NotUtf8Case { "NoUtf8Lead",            "\xff\xfe",     "??" },
+        NotUtf8Case { "OverlongClosingAngle",  "\xc0\xbe",     "??" },     // would read as '>'
+        NotUtf8Case { "LeadWithoutFollower",   "\xc3",         "?" },
+        NotUtf8Case { "Surrogate",             "\xed\xa0\x80", "???" },
+        NotUtf8Case { "BeyondUnicode",         "\xf4\x90\x80\x80", "????" }),
+        [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
     TEST (AxientFrameReader, ResetForgetsAHalfFrame)
     {

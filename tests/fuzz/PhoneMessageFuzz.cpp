@@ -1,0 +1,86 @@
+#include "FuzzChecks.h"
+
+#include "phone/ChatLog.h"
+#include "phone/PhoneInput.h"
+#include "phone/PhoneMessages.h"
+#include "support/StrictJson.h"
+
+// One text frame from a phone, taken the way a session takes it: parsed, its
+// channel choice and its chat line read, the chat line stored and sent to every
+// phone. Nothing accepted nests deeper than the parser's limit, a phone never
+// speaks as the desk, and what the desk writes back is JSON a browser reads,
+// holding what was stored.
+
+namespace Norvane
+{
+namespace
+{
+    bool hasControlCharacter (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            if (const auto c = p.getAndAdvance(); c < 0x20 || (c >= 0x7f && c <= 0x9f))
+                return true;
+
+        return false;
+    }
+
+    /** The text as it survives the trip to a phone: no UTF-8 exists for a
+        lone surrogate, so it travels as U+FFFD. */
+    juce::String asSent (const juce::String& text)
+    {
+        juce::String result;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            result += (c >= 0xd800 && c <= 0xdfff) ? (juce::juce_wchar) 0xfffd : c;
+        }
+
+        return result;
+    }
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    using namespace Norvane;
+
+    const std::vector<std::uint8_t> payload (data, data + size);
+    const auto message = PhoneInput::parseMessage (payload);
+
+    if (message.isVoid())
+        return 0;
+
+    Fuzz::require (PhoneInput::isValidUtf8 (data, size), "only valid UTF-8 is parsed");
+    Fuzz::require (message.getDynamicObject() != nullptr, "an accepted message is an object");
+    Fuzz::require (Fuzz::nestingOf (message) <= PhoneInput::maxNesting, "nothing accepted nests deeper than the limit");
+
+    if (const auto channel = PhoneInput::selectedChannel (message))
+        Fuzz::require (*channel >= PhoneInput::lowestChannel && *channel <= PhoneInput::highestChannel,
+                       "a selected channel is one the desk has, or none");
+
+    const auto name = PhoneInput::phoneName (message.getProperty ("from", {}));
+    const auto text = PhoneInput::phoneText (message.getProperty ("text", {}));
+
+    Fuzz::require (! name.equalsIgnoreCase ("DESK"), "a phone never speaks as the desk");
+    Fuzz::require (name.isNotEmpty() && name == name.trim() && name.length() <= PhoneInput::maxNameLength,
+                   "a phone's name is trimmed, not empty and short");
+    Fuzz::require (! hasControlCharacter (name) && ! hasControlCharacter (text), "no control characters reach the chat");
+
+    ChatLog log;
+    log.post (name, text, false);
+    const auto stored = log.since (0);
+
+    if (stored.empty())
+        return 0;
+
+    const auto sent = PhoneMessages::chat (stored);
+    Fuzz::require (Testing::isStrictJson (sent), "the chat sent to phones is strict JSON");
+
+    const auto echoed = juce::JSON::parse (juce::String::fromUTF8 (sent.data(), (int) sent.size()));
+    const auto& line = echoed.getProperty ("msgs", {})[0];
+    Fuzz::require (line.getProperty ("from", {}).toString() == asSent (stored.front().from)
+                       && line.getProperty ("text", {}).toString() == asSent (stored.front().text),
+                   "the chat sent to phones holds what was stored");
+    return 0;
+}
