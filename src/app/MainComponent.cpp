@@ -46,12 +46,14 @@ MainComponent::~MainComponent()
 
     rfSources.stopAll();
     rfSources.clear();
+    cancelReceiverScans();
 
     theme->removeChangeListener (this);
     audioEngine->removeChangeListener (this);
     stopTimer();
 
     delete eventLogWindow.getComponent();
+    delete rawLogWindow.getComponent();
 
     setLookAndFeel (nullptr);
 }

@@ -8,6 +8,7 @@
 #include "audio/QcEvent.h"
 #include "phone/PhoneListenServer.h"
 #include "phone/PhoneSnapshot.h"
+#include "rf/ReceiverScan.h"
 #include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
 #include "grid/ChannelCell.h"
@@ -37,6 +38,7 @@ class ThemeBroadcaster;
       MainComponentPhone.cpp    Phone Listen: server hooks, snapshot, start and stop
       MainComponentCells.cpp    the channel cells, their hooks and listening flags
       MainComponentLock.cpp     the lock screen, the PIN and auto-lock periods
+      MainComponentReceivers.cpp adding receivers by address or scan, the raw receiver log
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -94,6 +96,20 @@ public:
     void visitWebsite();
     void addDemoReceiver();
     void disconnectAllReceivers();
+
+    // adding receivers and their raw log
+    void startReceiverScan();
+    void showScanResults (const juce::Array<DiscoveredReceiver>& finds);
+    void onScanResultChosen (const juce::Array<DiscoveredReceiver>& finds, int addAllItemId, int chosenId);
+    void showAddShureDialog (const juce::String& ip);
+    void showAddSennheiserDialog();
+    void onAddShureResult (int result, const juce::AlertWindow& dialog);
+    void onAddSennheiserResult (int result, const juce::AlertWindow& dialog);
+    void showRawReceiverLog();
+    /** The Axient control port that scans probe and new Axient clients use
+        (2202); tests and the screenshot harness point it at their fakes. */
+    void setAxientPort (int port) noexcept { axientPort = port; }
+    RfSourceSet& getReceivers() noexcept { return rfSources; }
 
     // Phone Listen
     void togglePhoneListen (bool wasRunning);
@@ -173,6 +189,9 @@ private:
         of no other; every change of the listen channel ends here. */
     void updateListeningFlags();
 
+    void cancelReceiverScans();
+    void showScanResultsHeldWhileLocked();
+
     // Declared first so that it outlives every child that draws with it.
     DeskLookAndFeel lookAndFeel;
 
@@ -229,6 +248,10 @@ private:
 
     // receivers
     RfSourceSet rfSources;
+    juce::Component::SafePointer<juce::DialogWindow> rawLogWindow;
+    std::vector<std::unique_ptr<ReceiverScan>> receiverScans;
+    std::vector<juce::Array<DiscoveredReceiver>> scanResultsWhileLocked;
+    int axientPort = ReceiverDiscovery::axientPort;
 
     // channel settings
     std::array<int, 64> prep {};

@@ -50,6 +50,11 @@ bool WorkerThread::isRunning() const
     return current != nullptr && ! current->exitRequested.load() && ! current->finished.wait (0);
 }
 
+bool WorkerThread::hasEnded() const
+{
+    return current == nullptr || current->finished.wait (0);
+}
+
 void WorkerThread::requestStop()
 {
     if (current == nullptr || current->exitRequested.load())

@@ -59,6 +59,9 @@ public:
     /** True while a run goes on that has not been asked to stop. */
     bool isRunning() const;
 
+    /** True once the current run has ended (or none was started). */
+    bool hasEnded() const;
+
     /** Asks the current run to stop; does not wait. */
     void requestStop();
 
