@@ -141,8 +141,12 @@ namespace
             "Start Phone Listen...",
             "---",
             "RF telemetry [>]",
+            "RF telemetry / Scan for receivers on the network...",
+            "RF telemetry / Add Shure Axient receiver (IP)...",
+            "RF telemetry / Add Sennheiser EW-DX receiver (IP)...",
             "RF telemetry / Add demo receiver (synthesized Axient)",
             "RF telemetry / No receivers added [d]",
+            "RF telemetry / Show raw receiver log... [d]",
             "RF telemetry / ---",
             "RF telemetry / Disconnect all receivers [d]",
             "---",
@@ -171,6 +175,7 @@ namespace
                             "QC event log / Crackle detection: High / High sensitivity [t]",
                             "QC event log / Audible alerts (beep)",
                             "RF telemetry / Receivers: 2 connected / 2 added [d]",
+                            "RF telemetry / Show raw receiver log...",
                             "RF telemetry / Disconnect all receivers" })
             EXPECT_TRUE (lines.contains (line)) << line << "\n" << lines.joinIntoString ("\n");
 
