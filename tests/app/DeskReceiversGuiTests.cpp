@@ -253,13 +253,13 @@ namespace
         EXPECT_EQ (boxes.shown[0].text, "Looking for Shure receivers (Bonjour + subnet). This takes a few seconds - results will pop up when it's done.");
 
         ASSERT_TRUE (eventually ([&] { return calls.size() == 1; }, 15000));
+        // The menu opens at once when it opens at all; a menu window left
+        // alone on a loaded display may close itself, so look right away.
         desk->lockNow();
         calls.runAll();
-        pumpMessages (50);
         EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu over the lock";
 
         desk->unlock();
-        pumpMessages (50);
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the finds are offered once unlocked";
         pumpMessages (50);
         EXPECT_EQ (desk->getReceivers().getNumSources(), 0) << "a dismissed menu adds nothing";

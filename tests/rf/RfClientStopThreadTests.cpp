@@ -3,7 +3,10 @@
 #include "rf/SennheiserSSCClient.h"
 #include "rf/ShureAxientClient.h"
 #include "support/BlockingHostLookup.h"
+#include "rf/ReceiverScan.h"
 #include "support/FakeAxientReceiver.h"
+#include "support/ScriptedTcpHost.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,36 @@ namespace
         EXPECT_TRUE (fake.waitForCommand ("GET 0 ALL", 1, 3000));
         set.stopAll();
         EXPECT_TRUE (eventually ([&] { return lookup.hanging() == 0; }));
+    }
+
+    // The scan's worker, its probe threads and the message thread share the
+    // sweep's state; one scan runs to the end while another is cancelled.
+    TEST (ReceiverScanThreads, OneScanDeliversWhileAnotherIsCancelledMidway)
+    {
+        using Script = ScriptedTcpHost::Script;
+        auto hosts = ScriptedTcpHost::onOnePort ({ { 5, ScriptedTcpHost::answering ("< REP 0 MODEL {AD4Q} >") },
+                                                   { 6, Script {} }, { 7, Script {} } });
+        ASSERT_FALSE (hosts.empty());
+        const auto port = hosts.front()->getPort();
+
+        ManualDelayedCalls calls;
+        juce::Array<DiscoveredReceiver> delivered;
+        int cancelledDeliveries = 0;
+
+        ReceiverScan finishing ({ "127.0.0.1", "127.0.0.2" }, port, [&] (const auto& finds) { delivered = finds; });
+        ReceiverScan cancelled ({ "127.0.0.1" }, port, [&] (const auto&) { ++cancelledDeliveries; });
+
+        ASSERT_TRUE (eventually ([&] { return hosts[1]->connectionCount() >= 1; }));
+        cancelled.cancel();
+        EXPECT_TRUE (cancelled.waitUntilFinished (ReceiverScan::cancelWaitMs));
+
+        ASSERT_TRUE (eventually ([&] { return finishing.isDone() || calls.size() >= 1; }, 15000));
+        ASSERT_TRUE (eventually ([&] { calls.runAll(); return finishing.isDone(); }, 5000));
+
+        ASSERT_EQ (delivered.size(), 1);
+        EXPECT_EQ (delivered[0].ip, "127.0.0.5");
+        EXPECT_EQ (delivered[0].model, "AD4Q");
+        EXPECT_EQ (cancelledDeliveries, 0);
     }
 }
 }
