@@ -1,5 +1,6 @@
 #include "rf/RfSourceSet.h"
 #include "rf/ShureAxientClient.h"
+#include "support/BlockingHostLookup.h"
 #include "support/FakeAxientReceiver.h"
 #include "support/StalledTcpListener.h"
 
@@ -59,4 +60,40 @@ namespace
     }
 
     BENCHMARK (stopAllWithHangingConnects)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+
+    /** stopAll over 8 Axient clients entered by host name whose lookups hang
+        for longer than the stop time-out. No worker can be stopped, none may
+        be killed: stopAll gives up on them together after one time-out and
+        leaves them to end by themselves once their lookups return. */
+    void stopAllWithHangingLookups (benchmark::State& state)
+    {
+        constexpr int clients = 8;
+
+        for (auto _ : state)
+        {
+            Testing::BlockingHostLookup lookup;
+            RfSourceSet set;
+
+            for (int i = 0; i < clients; ++i)
+                set.addSource (std::make_unique<ShureAxientClient> ("stage-rack-" + juce::String (i), 4, 1));
+
+            set.startAll();
+
+            if (! lookup.waitForHanging (clients, 3000))
+                state.SkipWithError ("the lookups did not start");
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            set.stopAll();
+            const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+            state.SetIterationTime (seconds);
+            state.counters["stopAll_s"] = seconds;
+            set.clear();
+        }   // the lookups are released here and the workers end
+
+        state.counters["clients"] = clients;
+        state.counters["one_timeout_s"] = ShureAxientClient::stopTimeoutMs / 1000.0;
+    }
+
+    BENCHMARK (stopAllWithHangingLookups)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (2);
 }

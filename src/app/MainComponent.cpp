@@ -47,6 +47,7 @@ MainComponent::~MainComponent()
 
     rfSources.stopAll();
     rfSources.clear();
+    cancelReceiverScans();
 
     theme->removeChangeListener (this);
     audioEngine->removeChangeListener (this);
@@ -58,6 +59,7 @@ MainComponent::~MainComponent()
     delete phoneListenWindow.getComponent();
     delete chatWindow.getComponent();
     delete replayWindow.getComponent();
+    delete rawLogWindow.getComponent();
 
     setLookAndFeel (nullptr);
 }

@@ -13,6 +13,7 @@
 #include "rf/RfPoll.h"
 #include "rf/RfRow.h"
 #include "rf/RfSessionStats.h"
+#include "rf/ReceiverScan.h"
 #include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
 #include "grid/ChannelCell.h"
@@ -49,6 +50,7 @@ class ThemeBroadcaster;
       MainComponentPresets.cpp  meter presets: presets.json, the Presets submenu
       MainComponentUpdate.cpp   the update check and its boxes
       MainComponentReplay.cpp   instant replay: the cells' requests and the replay window
+      MainComponentReceivers.cpp adding receivers by address or scan, the raw receiver log
 */
 class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
@@ -106,6 +108,20 @@ public:
     void visitWebsite();
     void addDemoReceiver();
     void disconnectAllReceivers();
+
+    // adding receivers and their raw log
+    void startReceiverScan();
+    void showScanResults (const juce::Array<DiscoveredReceiver>& finds);
+    void onScanResultChosen (const juce::Array<DiscoveredReceiver>& finds, int addAllItemId, int chosenId);
+    void showAddShureDialog (const juce::String& ip);
+    void showAddSennheiserDialog();
+    void onAddShureResult (int result, const juce::AlertWindow& dialog);
+    void onAddSennheiserResult (int result, const juce::AlertWindow& dialog);
+    void showRawReceiverLog();
+    /** The Axient control port that scans probe and new Axient clients use
+        (2202); tests and the screenshot harness point it at their fakes. */
+    void setAxientPort (int port) noexcept { axientPort = port; }
+    RfSourceSet& getReceivers() noexcept { return rfSources; }
 
     // Phone Listen
     void togglePhoneListen (bool wasRunning);
@@ -260,6 +276,8 @@ private:
     std::function<std::vector<RfRow>()> makeRfRowsProvider();
     void showModeCloseRequested (juce::Component* overlay);
     void removeShowModeOverlay();
+    void cancelReceiverScans();
+    void showScanResultsHeldWhileLocked();
 
     // Declared first so that it outlives every child that draws with it.
     DeskLookAndFeel lookAndFeel;
@@ -320,6 +338,10 @@ private:
 
     // receivers
     RfSourceSet rfSources;
+    juce::Component::SafePointer<juce::DialogWindow> rawLogWindow;
+    std::vector<std::unique_ptr<ReceiverScan>> receiverScans;
+    std::vector<juce::Array<DiscoveredReceiver>> scanResultsWhileLocked;
+    int axientPort = ReceiverDiscovery::axientPort;
 
     // RF: the poll's state and statistics live as long as the desk
     RfPoll rfPoll;

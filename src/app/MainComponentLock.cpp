@@ -43,6 +43,7 @@ void MainComponent::unlock()
     lockScreen.setVisible (false);
     noteActivity();
     repaint();
+    showScanResultsHeldWhileLocked();
 }
 
 bool MainComponent::verifyPin (const PinEntry& pin) const

@@ -146,10 +146,14 @@ juce::PopupMenu MainComponent::buildSetupMenu()
         const bool any = receivers > 0;
 
         juce::PopupMenu sub;
+        sub.addItem (item ("Scan for receivers on the network...", true, false, action ([] (MainComponent& d) { d.startReceiverScan(); })));
+        sub.addItem (item ("Add Shure Axient receiver (IP)...", true, false, action ([] (MainComponent& d) { d.showAddShureDialog ({}); })));
+        sub.addItem (item ("Add Sennheiser EW-DX receiver (IP)...", true, false, action ([] (MainComponent& d) { d.showAddSennheiserDialog(); })));
         sub.addItem (item ("Add demo receiver (synthesized Axient)", true, false, action ([] (MainComponent& d) { d.addDemoReceiver(); })));
         sub.addItem (item (any ? "Receivers: " + juce::String (connected) + " connected / " + juce::String (receivers) + " added"
                                : juce::String ("No receivers added"),
                            false, false, [] {}));
+        sub.addItem (item ("Show raw receiver log...", any, false, action ([] (MainComponent& d) { d.showRawReceiverLog(); })));
         sub.addSeparator();
         sub.addItem (item ("Battery runway / RF overview...", any, false, action ([] (MainComponent& d) { d.showRfOverviewWindow(); })));
         sub.addItem (item ("Show Mode (fullscreen)...", any, showModeOverlay != nullptr, action ([] (MainComponent& d) { d.toggleShowMode(); })));

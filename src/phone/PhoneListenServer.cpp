@@ -13,13 +13,11 @@ namespace Norvane
 namespace
 {
     constexpr int acceptPollMs = 100;
-    constexpr int acceptLoopStopMs = 3000;
     constexpr int lingerAfterPageMs = 500;
 }
 
 PhoneListenServer::PhoneListenServer (int portToUse, PhoneServerOptions optionsToUse)
-    : juce::Thread ("PhoneListenServer"),
-      configuredPort (portToUse),
+    : configuredPort (portToUse),
       options (std::move (optionsToUse)),
       port (portToUse),
       throttle (options.pairing)
@@ -37,7 +35,8 @@ bool PhoneListenServer::start()
         return true;
 
     // An accept loop of an earlier run that ended by itself is still joinable.
-    stopThread (acceptLoopStopMs);
+    if (acceptThread.joinable())
+        acceptThread.join();
 
     listener = PhoneSocket::listenOn (configuredPort, options.bindAddress);
 
@@ -51,7 +50,11 @@ bool PhoneListenServer::start()
     stopping.store (false);
     running.store (true);
 
-    if (! startThread())
+    try
+    {
+        acceptThread = std::thread ([this] { acceptLoop(); });
+    }
+    catch (const std::system_error&)
     {
         running.store (false);
         listener.reset();
@@ -63,14 +66,14 @@ bool PhoneListenServer::start()
 
 void PhoneListenServer::stop()
 {
-    signalThreadShouldExit();
     stopping.store (true);
     running.store (false);
 
     if (listener != nullptr)
         listener->shutDown();
 
-    stopThread (acceptLoopStopMs);
+    if (acceptThread.joinable())
+        acceptThread.join();
 
     std::list<std::unique_ptr<Connection>> ending;
 
@@ -89,15 +92,17 @@ void PhoneListenServer::stop()
     listener.reset();
 }
 
-void PhoneListenServer::run()
+void PhoneListenServer::acceptLoop()
 {
-    while (! threadShouldExit())
+    juce::Thread::setCurrentThreadName ("PhoneListenServer");
+
+    while (! isStopping())
     {
         reapFinishedConnections();
 
         const auto wait = listener->waitReadable (acceptPollMs);
 
-        if (threadShouldExit())
+        if (isStopping())
             break;
 
         if (wait == PhoneSocket::Wait::timedOut)

@@ -24,22 +24,25 @@ class PhoneSocket;
     WebSocket upgrade becomes a phone link (pairing, the chosen channel as
     16-bit PCM, labels and levels, chat).
 
-    The accept loop runs on this object's thread; each connection runs on a
-    thread of its own, which the server owns and joins: stop wakes every
-    connection (it shuts their sockets) and waits for all of them, so no
+    The accept loop runs on a thread of its own; each connection runs on a
+    thread of its own too. The server owns and joins them all: stop shuts the
+    listener and every connection's socket and waits for each thread, so no
     connection outlives the server or calls a hook after stop has returned.
+    No thread is ever killed: every step of the accept loop is bounded (a
+    100 ms wait, a non-blocking accept, a short back-off), so joining it
+    takes no longer than one of them.
 
     The hooks are the desk's and are called on connection threads; set them
     before start and leave them alone while the server runs. start, stop and
     the destructor belong to the message thread; postChat and getChatSince
     may be called from any thread. */
-class PhoneListenServer final : private juce::Thread
+class PhoneListenServer final
 {
 public:
     static constexpr int defaultPort = 8732;
 
     explicit PhoneListenServer (int port = defaultPort, PhoneServerOptions options = {});
-    ~PhoneListenServer() override;
+    ~PhoneListenServer();
 
     // hooks, called on connection threads
     std::function<juce::StringArray()> getChannelNames;
@@ -84,7 +87,7 @@ private:
         bool paired = false;   // its own thread only
     };
 
-    void run() override;
+    void acceptLoop();
     void admit (std::unique_ptr<PhoneSocket> socket);
     void reapFinishedConnections();
     void handleConnection (Connection& connection);
@@ -97,6 +100,7 @@ private:
     const PhoneServerOptions options;
 
     std::unique_ptr<PhoneSocket> listener;
+    std::thread acceptThread;
     std::atomic<bool> running { false };
     std::atomic<bool> stopping { false };
     std::atomic<int> port;

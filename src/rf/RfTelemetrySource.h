@@ -25,7 +25,9 @@ public:
     /** Begins polling; does nothing while already running. */
     virtual void start() = 0;
 
-    /** Ends polling and waits until the source's worker, if any, has ended. */
+    /** Ends polling and waits until the source's worker, if any, has ended,
+        but no longer than the source's bound: a worker stuck past it (in a
+        host lookup) is left to end by itself on state it owns a share of. */
     virtual void stop() = 0;
 
     /** Asks the source to stop without waiting for it. A following `stop`

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 
-#include "rf/ProtocolLog.h"
+#include "platform/WorkerThread.h"
 #include "rf/RfTelemetrySource.h"
-#include "rf/SscTelemetry.h"
 
 namespace Norvane
 {
@@ -17,10 +15,14 @@ namespace Norvane
     the receiver's own address and port count; a reply larger than any answer
     to the queries, or one that is not JSON, is logged and ignored.
 
+    The host is looked up once per run (again each cycle until it resolves),
+    and datagrams go to the address found. A lookup has no bound of its own,
+    so the worker shares ownership of the records and the log with the
+    client: a stop that runs out of time leaves it to end by itself.
+
     The public operations are for the message thread.
 */
-class SennheiserSSCClient final : public RfTelemetrySource,
-                                  private juce::Thread
+class SennheiserSSCClient final : public RfTelemetrySource
 {
 public:
     static constexpr int defaultPort = 45;
@@ -46,26 +48,10 @@ public:
     juce::StringArray getLogLines() const override;
 
 private:
-    void run() override;
+    struct State;
 
-    void appendLog (const juce::String& text);
-    void sendCycle (juce::DatagramSocket& socket, int cycle);
-    void receiveFor (juce::DatagramSocket& socket, int milliseconds);
-    void handleDatagram (const char* data, int size);
-    bool acceptSender (const juce::String& address, int senderPort);
-
-    const juce::String host;
-    const int port;
-    const int numChannels;
-    std::atomic<juce::int64> lastReplyMs { 0 };
-
-    juce::CriticalSection lock;
-    SscTelemetry telemetry;   // guarded by lock
-    ProtocolLog log;          // guarded by lock
-
-    // worker thread only
-    juce::String receiverAddress;
-    juce::StringArray foreignSendersLogged;
+    std::shared_ptr<State> state;   // shared with the worker
+    WorkerThread worker { "SennheiserSSC" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SennheiserSSCClient)
 };

@@ -1,18 +1,184 @@
 #include "rf/ShureAxientClient.h"
 
-#include <memory>
+#include <atomic>
 
 #include "platform/Clock.h"
+#include "platform/HostLookup.h"
+#include "rf/AxientFrameReader.h"
+#include "rf/AxientTelemetry.h"
+#include "rf/ProtocolLog.h"
 
 namespace Norvane
 {
 
+/** Everything the worker touches, owned jointly by the client and the worker. */
+struct ShureAxientClient::State
+{
+    State (const juce::String& hostToUse, int portToUse, int channelCount)
+        : host (hostToUse), port (portToUse),
+          numChannels (AxientTelemetry::limitChannelCount (channelCount)),
+          telemetry (channelCount)
+    {
+    }
+
+    void appendLog (const juce::String& text)
+    {
+        const juce::ScopedLock sl (lock);
+        log.append (text);
+    }
+
+    juce::String endpoint() const { return host + ":" + juce::String (port); }
+
+    void sendCommand (juce::StreamingSocket& socket, const juce::String& command)
+    {
+        if (! connected)
+            return;
+
+        const auto text = "< " + command + " >";
+        socket.write (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+        appendLog (">> " + text);
+    }
+
+    void handleIncomingData (AxientFrameReader& reader, const char* data, size_t size)
+    {
+        reader.append (data, size);
+
+        while (auto body = reader.nextBody())
+        {
+            if (body->isEmpty())
+                continue;
+
+            const juce::ScopedLock sl (lock);
+            log.append ("<< < " + *body + " >");
+            telemetry.handleMessage (*body, Clock::get().wallMs());
+            numChannels = telemetry.getNumChannels();
+        }
+
+        if (reader.takeOverflow())
+            appendLog ("!! receive buffer overflow - dropped "
+                       + juce::String ((int) AxientFrameReader::maxPendingBytes) + "+ bytes without a closing '>'");
+    }
+
+    /** Connects to the host, or returns null (logged) when that fails. */
+    std::unique_ptr<juce::StreamingSocket> connect (const WorkerThread::Control& control)
+    {
+        const auto failed = [this]
+        {
+            appendLog ("[connect FAILED " + endpoint()
+                       + " - wrong IP / not on control network / port 2202 closed]");
+            return nullptr;
+        };
+
+        // May block for as long as the resolver likes; a stop given up on in
+        // the meantime finds the flag raised here.
+        const auto address = HostLookup::get().resolveIPv4 (host);
+
+        if (control.shouldExit())
+            return nullptr;
+
+        if (address.isEmpty())
+            return failed();
+
+        auto socket = std::make_unique<juce::StreamingSocket>();
+        const bool ok = socket->connect (address, port, connectTimeoutMs);
+
+        if (control.shouldExit())
+            return nullptr;
+
+        return ok ? std::move (socket) : failed();
+    }
+
+    void run (const WorkerThread::Control& control)
+    {
+        std::unique_ptr<juce::StreamingSocket> socket;
+        AxientFrameReader reader;
+        juce::int64 lastPollMs = 0;
+        juce::HeapBlock<char> buffer ((size_t) readChunkBytes);
+
+        const auto dropConnection = [&] (const char* why)
+        {
+            appendLog (why);
+            connected = false;
+            socket->close();
+            socket.reset();
+        };
+
+        while (! control.shouldExit())
+        {
+            if (socket == nullptr)
+            {
+                socket = connect (control);
+
+                if (control.shouldExit())
+                    break;
+
+                if (socket == nullptr)
+                {
+                    control.wait (retryDelayMs);
+                    continue;
+                }
+
+                connected = true;
+                reader.reset();
+                appendLog ("[connected " + endpoint() + "]");
+                sendCommand (*socket, "SET 0 METER_RATE " + juce::String (meterRateMs));
+                sendCommand (*socket, "GET 0 ALL");
+                lastPollMs = Clock::get().wallMs();
+            }
+
+            const int ready = socket->isConnected() ? socket->waitUntilReady (true, readWaitMs) : -1;
+
+            if (control.shouldExit())
+                break;
+
+            if (ready < 0)
+            {
+                dropConnection ("[disconnected - socket error]");
+                continue;
+            }
+
+            if (ready > 0)
+            {
+                const int received = socket->read (buffer.get(), readChunkBytes, false);
+
+                if (received <= 0)
+                {
+                    dropConnection ("[disconnected - peer closed]");
+                    continue;
+                }
+
+                handleIncomingData (reader, buffer.get(), (size_t) received);
+            }
+
+            const auto now = Clock::get().wallMs();
+
+            if (now - lastPollMs >= pollIntervalMs)
+            {
+                sendCommand (*socket, "GET 0 ALL");
+                lastPollMs = now;
+            }
+        }
+
+        if (socket != nullptr)
+            socket->close();
+
+        connected = false;
+    }
+
+    const juce::String host;
+    const int port;
+    std::atomic<int> numChannels;
+    std::atomic<bool> connected { false };
+
+    juce::CriticalSection lock;
+    AxientTelemetry telemetry;   // guarded by lock
+    ProtocolLog log;             // guarded by lock
+};
+
 ShureAxientClient::ShureAxientClient (const juce::String& hostToUse, int channelCount, int portToUse)
-    : juce::Thread ("ShureAxient"),
-      host (hostToUse.trim()),
+    : host (hostToUse.trim()),
       port (portToUse),
-      numChannels (AxientTelemetry::limitChannelCount (channelCount)),
-      telemetry (channelCount)
+      state (std::make_shared<State> (host, port, channelCount))
 {
 }
 
@@ -25,172 +191,43 @@ juce::String ShureAxientClient::getName() const { return "Shure Axient Digital";
 
 juce::String ShureAxientClient::getDeviceLabel() const
 {
-    const juce::ScopedLock sl (lock);
-    const auto& model = telemetry.getModel();
+    const juce::ScopedLock sl (state->lock);
+    const auto& model = state->telemetry.getModel();
     return (model.isEmpty() ? juce::String ("Axient Digital") : model) + " @ " + host;
 }
 
 void ShureAxientClient::start()
 {
-    if (! isThreadRunning())
-        startThread();
+    if (! worker.isRunning())
+        worker.start ([shared = state] (const WorkerThread::Control& control) { shared->run (control); });
 }
 
 void ShureAxientClient::requestStop()
 {
-    signalThreadShouldExit();
-    notify();
+    worker.requestStop();
 }
 
 void ShureAxientClient::stop()
 {
-    requestStop();
+    if (! worker.waitForStop (stopTimeoutMs))
+        state->appendLog ("!! worker did not stop in time");
 
-    if (! stopThread (stopTimeoutMs))
-        appendLog ("!! worker did not stop in time");
-
-    connected = false;
+    state->connected = false;
 }
 
-bool ShureAxientClient::isConnected() const { return connected; }
-int ShureAxientClient::getNumChannels() const { return numChannels; }
+bool ShureAxientClient::isConnected() const { return state->connected; }
+int ShureAxientClient::getNumChannels() const { return state->numChannels; }
 
 RfChannelTelemetry ShureAxientClient::getChannel (int index) const
 {
-    const juce::ScopedLock sl (lock);
-    return telemetry.getChannel (index);
+    const juce::ScopedLock sl (state->lock);
+    return state->telemetry.getChannel (index);
 }
 
 juce::StringArray ShureAxientClient::getLogLines() const
 {
-    const juce::ScopedLock sl (lock);
-    return log.getLines();
-}
-
-void ShureAxientClient::appendLog (const juce::String& text)
-{
-    const juce::ScopedLock sl (lock);
-    log.append (text);
-}
-
-juce::String ShureAxientClient::endpoint() const
-{
-    return host + ":" + juce::String (port);
-}
-
-void ShureAxientClient::sendCommand (juce::StreamingSocket& socket, const juce::String& command)
-{
-    if (! connected)
-        return;
-
-    const auto text = "< " + command + " >";
-    socket.write (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
-    appendLog (">> " + text);
-}
-
-void ShureAxientClient::sendInitialCommands (juce::StreamingSocket& socket)
-{
-    sendCommand (socket, "SET 0 METER_RATE " + juce::String (meterRateMs));
-    sendCommand (socket, "GET 0 ALL");
-}
-
-void ShureAxientClient::handleIncomingData (const char* data, size_t size)
-{
-    reader.append (data, size);
-
-    while (auto body = reader.nextBody())
-    {
-        if (body->isEmpty())
-            continue;
-
-        const juce::ScopedLock sl (lock);
-        log.append ("<< < " + *body + " >");
-        telemetry.handleMessage (*body, Clock::get().wallMs());
-        numChannels = telemetry.getNumChannels();
-    }
-
-    if (reader.takeOverflow())
-        appendLog ("!! receive buffer overflow - dropped "
-                   + juce::String ((int) AxientFrameReader::maxPendingBytes) + "+ bytes without a closing '>'");
-}
-
-void ShureAxientClient::run()
-{
-    std::unique_ptr<juce::StreamingSocket> socket;
-    juce::int64 lastPollMs = 0;
-    juce::HeapBlock<char> buffer ((size_t) readChunkBytes);
-
-    const auto dropConnection = [&] (const char* why)
-    {
-        appendLog (why);
-        connected = false;
-        socket->close();
-        socket.reset();
-    };
-
-    while (! threadShouldExit())
-    {
-        if (socket == nullptr)
-        {
-            auto attempt = std::make_unique<juce::StreamingSocket>();
-            const bool ok = attempt->connect (host, port, connectTimeoutMs);
-
-            if (threadShouldExit())
-                break;
-
-            if (! ok)
-            {
-                appendLog ("[connect FAILED " + endpoint()
-                           + " - wrong IP / not on control network / port 2202 closed]");
-                wait (retryDelayMs);
-                continue;
-            }
-
-            socket = std::move (attempt);
-            connected = true;
-            reader.reset();
-            appendLog ("[connected " + endpoint() + "]");
-            sendInitialCommands (*socket);
-            lastPollMs = Clock::get().wallMs();
-        }
-
-        const int ready = socket->isConnected() ? socket->waitUntilReady (true, readWaitMs) : -1;
-
-        if (threadShouldExit())
-            break;
-
-        if (ready < 0)
-        {
-            dropConnection ("[disconnected - socket error]");
-            continue;
-        }
-
-        if (ready > 0)
-        {
-            const int received = socket->read (buffer.get(), readChunkBytes, false);
-
-            if (received <= 0)
-            {
-                dropConnection ("[disconnected - peer closed]");
-                continue;
-            }
-
-            handleIncomingData (buffer.get(), (size_t) received);
-        }
-
-        const auto now = Clock::get().wallMs();
-
-        if (now - lastPollMs >= pollIntervalMs)
-        {
-            sendCommand (*socket, "GET 0 ALL");
-            lastPollMs = now;
-        }
-    }
-
-    if (socket != nullptr)
-        socket->close();
-
-    connected = false;
+    const juce::ScopedLock sl (state->lock);
+    return state->log.getLines();
 }
 
 } // namespace Norvane

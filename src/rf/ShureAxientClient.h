@@ -1,10 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include <memory>
 
-#include "rf/AxientFrameReader.h"
-#include "rf/AxientTelemetry.h"
-#include "rf/ProtocolLog.h"
+#include "platform/WorkerThread.h"
 #include "rf/RfTelemetrySource.h"
 
 namespace Norvane
@@ -16,13 +14,17 @@ namespace Norvane
     for every parameter every 3 s and parses what comes back; a lost link is
     retried every 2 s until the client is stopped. The worker alone creates,
     uses and closes the socket, so a stop never races it: a stop only raises
-    the exit flag, and the worker sees it after each blocking step (at most
-    one 3000 ms connect or one 200 ms wait).
+    the exit flag, and the worker sees it after each blocking step (one host
+    lookup, one 3000 ms connect or one 200 ms wait).
+
+    A host name's lookup has no bound of its own. The worker therefore shares
+    ownership of the records and the log with the client: a stop that runs
+    out of time leaves the worker to end by itself once its lookup returns,
+    and it touches nothing else on its way out.
 
     The public operations are for the message thread.
 */
-class ShureAxientClient final : public RfTelemetrySource,
-                                private juce::Thread
+class ShureAxientClient final : public RfTelemetrySource
 {
 public:
     static constexpr int defaultPort = 2202;
@@ -33,8 +35,8 @@ public:
     static constexpr int meterRateMs = 100;
     static constexpr int readChunkBytes = 4096;
 
-    /** Safely above the longest blocking step of the worker, so that a stop
-        never ends in the framework killing the thread. */
+    /** Above the longest bounded step of the worker (a connect), so that
+        only a hanging host lookup makes a stop give up on waiting. */
     static constexpr int stopTimeoutMs = connectTimeoutMs + readWaitMs + 1800;
 
     ShureAxientClient (const juce::String& host, int channelCount, int port = defaultPort);
@@ -54,24 +56,12 @@ public:
     int getPort() const noexcept { return port; }
 
 private:
-    void run() override;
-
-    void appendLog (const juce::String& text);
-    void sendCommand (juce::StreamingSocket& socket, const juce::String& command);
-    void sendInitialCommands (juce::StreamingSocket& socket);
-    void handleIncomingData (const char* data, size_t size);
-    juce::String endpoint() const;
+    struct State;
 
     const juce::String host;
     const int port;
-    std::atomic<int> numChannels;
-    std::atomic<bool> connected { false };
-
-    juce::CriticalSection lock;
-    AxientTelemetry telemetry;   // guarded by lock
-    ProtocolLog log;             // guarded by lock
-
-    AxientFrameReader reader;    // worker thread only
+    std::shared_ptr<State> state;   // shared with the worker
+    WorkerThread worker { "ShureAxient" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShureAxientClient)
 };

@@ -94,8 +94,12 @@ namespace
             "Chat / paging window... [d]",
             "---",
             "RF telemetry [>]",
+            "RF telemetry / Scan for receivers on the network...",
+            "RF telemetry / Add Shure Axient receiver (IP)...",
+            "RF telemetry / Add Sennheiser EW-DX receiver (IP)...",
             "RF telemetry / Add demo receiver (synthesized Axient)",
             "RF telemetry / No receivers added [d]",
+            "RF telemetry / Show raw receiver log... [d]",
             "RF telemetry / ---",
             "RF telemetry / Battery runway / RF overview... [d]",
             "RF telemetry / Show Mode (fullscreen)... [d]",
@@ -128,6 +132,7 @@ namespace
                             "QC event log / Crackle detection: High / High sensitivity [t]",
                             "QC event log / Audible alerts (beep)",
                             "RF telemetry / Receivers: 2 connected / 2 added [d]",
+                            "RF telemetry / Show raw receiver log...",
                             "RF telemetry / Disconnect all receivers" })
             EXPECT_TRUE (lines.contains (line)) << line << "\n" << lines.joinIntoString ("\n");
 
