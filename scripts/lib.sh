@@ -15,6 +15,7 @@ TAVIX_PACKAGES=(
     fonts-jetbrains-mono fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick xdotool
+    chromium
 )
 
 tavix_as_root() {
@@ -34,6 +35,23 @@ tavix_install_missing() {
         echo "Installing: ${missing[*]}"
         tavix_as_root apt-get update -qq
         tavix_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+# The phone page's browser tests: node with npm, and playwright-core pinned by
+# tests/phone/browser/package-lock.json (it drives Debian's chromium above).
+tavix_install_browser_test_tools() {
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        echo "Installing: nodejs npm"
+        tavix_as_root apt-get update -qq
+        tavix_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
+    fi
+
+    local dir="$TAVIX_ROOT/tests/phone/browser"
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] \
+        || ! cmp -s <(sed -n '/"node_modules/,$p' "$dir/package-lock.json") \
+                    <(sed -n '/"node_modules/,$p' "$dir/node_modules/.package-lock.json"); then
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
     fi
 }
 
