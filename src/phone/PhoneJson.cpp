@@ -113,8 +113,13 @@ namespace
                     return std::nullopt;
 
                 for (const auto& kept : keptNames)
+                {
                     if (kept == name)
+                    {
                         object->setProperty (juce::Identifier (juce::String (kept.data(), kept.size())), std::move (*value));
+                        break;
+                    }
+                }
 
                 skipWhitespace();
 
