@@ -18,6 +18,7 @@
 //   name C TEXT         channel C's label (0-based) from now on
 //   level C DB          channel C's level from now on instead of its meter
 //   lastchat            "lastchat FROM: TEXT" of the newest chat message
+//   channels N          phones see the first N channels (64 at the start)
 //   quit                stop and end
 
 #include "app/PhoneHooks.h"
@@ -134,12 +135,13 @@ int main (int argc, char** argv)
     std::map<int, juce::String> namedChannels;
     std::map<int, float> fixedLevels;
     std::atomic<int> listenChannel { -1 };
+    int channelsShown = 64;
 
     const auto refreshSnapshot = [&]
     {
         juce::StringArray names;
         juce::Array<float> levels;
-        for (int c = 0; c < 64; ++c)
+        for (int c = 0; c < channelsShown; ++c)
         {
             const auto named = namedChannels.find (c);
             const auto fixed = fixedLevels.find (c);
@@ -248,6 +250,11 @@ int main (int argc, char** argv)
         {
             const auto log = server->getChatSince (0);
             std::cout << "lastchat " << (log.empty() ? juce::String() : log.back().from + ": " + log.back().text) << "\n";
+        }
+        else if (command == "channels")
+        {
+            channelsShown = juce::jlimit (0, 64, channel);
+            std::cout << "channels " << channelsShown << "\n";
         }
         else if (command == "name")
         {

@@ -94,6 +94,17 @@ test("banks of sixteen list the desk's channels, with labels as text and meters 
   assert.equal(await text(page, "#list .row:nth-child(1) .num"), "33");
   assert.equal(await text(page, "#list .row:nth-child(16) .num"), "48");
   assert.equal(await text(page, "#list .row:nth-child(1) .label"), "TONE 840 Hz");
+
+  // Fewer channels: fewer banks, and a bank that is gone falls back to the first.
+  const optionTexts = () => page.locator("#bank option").evaluateAll((all) => all.map((o) => o.textContent));
+  await harness.command("channels 20");
+  await until(page, () => document.querySelectorAll("#bank option").length === 2);
+  assert.deepEqual(await optionTexts(), ["Bank 1  (01-16)", "Bank 2  (17-20)"]);
+  assert.equal(await page.locator("#bank").inputValue(), "0");
+  assert.equal(await page.locator("#list .row").count(), 16);
+
+  await page.locator("#bank").selectOption("1");
+  assert.deepEqual(await page.locator("#list .row .num").allTextContents(), ["17", "18", "19", "20"]);
 });
 
 test("tapping a row plays that channel through the audio graph, the volume scales it and Stop ends it", async () => {
