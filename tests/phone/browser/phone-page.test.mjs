@@ -124,6 +124,12 @@ test("tapping a row plays that channel through the audio graph, the volume scale
   assert.equal(await page.evaluate(() => window.__audioProbe.rate), 48000);
   await until(page, () => document.getElementById("status").textContent === "listening");
 
+  // The first chunk waits out the 0.30 s cushion; the next ones follow it without a gap.
+  const starts = await page.evaluate(() => window.__audioProbe.starts.slice(0, 12));
+  assert.ok(Math.abs(starts[0].when - starts[0].now - 0.30) < 1e-6, JSON.stringify(starts[0]));
+  for (let k = 1; k < starts.length; ++k)
+    assert.ok(Math.abs(starts[k].when - (starts[k - 1].when + starts[k - 1].duration)) < 1e-6, `chunk ${k}`);
+
   // A sine of amplitude 0.25 has an RMS of 0.177; the volume scales what reaches the speakers.
   await page.locator("#volume").fill("100");
   await until(page, () => Math.abs(window.__audioProbe.outputRms() - 0.177) < 0.02, null, 3000);

@@ -93,12 +93,14 @@ export async function launchChromium() {
     schedules, keeps their samples, and hangs an AnalyserNode on whatever the
     page connects to the speakers. The page's code is left as it is. */
 function audioProbe() {
-  const probe = { scheduled: 0, rate: 0, samples: [], analyser: null };
+  const probe = { scheduled: 0, rate: 0, samples: [], starts: [], analyser: null };
   window.__audioProbe = probe;
 
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
     probe.scheduled += 1;
+    if (probe.starts.length < 1000)
+      probe.starts.push({ when: args[0], now: this.context.currentTime, duration: this.buffer ? this.buffer.duration : 0 });
     if (this.buffer) {
       probe.rate = this.buffer.sampleRate;
       probe.samples.push(...this.buffer.getChannelData(0));
