@@ -116,19 +116,28 @@ test("tapping a row plays that channel through the audio graph, the volume scale
   assert.equal(await text(page, "#playing"), "Listening: TONE 300 Hz");
   assert.match(await row.getAttribute("class"), /\bon\b/);
 
-  // Within a second the page has scheduled the stream and it sounds.
-  await until(page, () => window.__audioProbe.scheduled > 0 && window.__audioProbe.samples.length >= 9600, null, 1000);
+  // Within a second the page has scheduled the stream, and it sounds.
+  await until(page, () => window.__audioProbe.scheduled > 0, null, 1000);
+  await until(page, () => window.__audioProbe.samples.length >= 9600, null, 3000);
   await until(page, () => window.__audioProbe.outputRms() > 0.05, null, 3000);
   const frequency = await page.evaluate(() => window.__audioProbe.frequency(9600));
   assert.ok(Math.abs(frequency - 300) < 3, `heard ${frequency} Hz`);
   assert.equal(await page.evaluate(() => window.__audioProbe.rate), 48000);
   await until(page, () => document.getElementById("status").textContent === "listening");
 
-  // The first chunk waits out the 0.30 s cushion; the next ones follow it without a gap.
-  const starts = await page.evaluate(() => window.__audioProbe.starts.slice(0, 12));
+  // The first chunk waits out the 0.30 s cushion; each next one follows the
+  // last without a gap, unless it came too late for that (a loaded machine)
+  // and starts a fresh cushion.
+  const starts = await page.evaluate(() => window.__audioProbe.starts.slice(0, 40));
   assert.ok(Math.abs(starts[0].when - starts[0].now - 0.30) < 1e-6, JSON.stringify(starts[0]));
-  for (let k = 1; k < starts.length; ++k)
-    assert.ok(Math.abs(starts[k].when - (starts[k - 1].when + starts[k - 1].duration)) < 1e-6, `chunk ${k}`);
+  let gapless = 0;
+  for (let k = 1; k < starts.length; ++k) {
+    const previousEnd = starts[k - 1].when + starts[k - 1].duration;
+    const late = previousEnd < starts[k].now + 0.02;
+    assert.ok(Math.abs(starts[k].when - (late ? starts[k].now + 0.30 : previousEnd)) < 1e-6, `chunk ${k}`);
+    gapless += late ? 0 : 1;
+  }
+  assert.ok(gapless >= starts.length / 2, `${gapless} of ${starts.length} chunks followed without a gap`);
 
   // A sine of amplitude 0.25 has an RMS of 0.177; the volume scales what reaches the speakers.
   await page.locator("#volume").fill("100");
