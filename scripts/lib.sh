@@ -41,6 +41,23 @@ tavix_install_missing() {
     fi
 }
 
+# The phone page's browser tests: node with npm, and playwright-core pinned by
+# tests/phone/browser/package-lock.json (it drives Debian's chromium above).
+tavix_install_browser_test_tools() {
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        echo "Installing: nodejs npm"
+        tavix_as_root apt-get update -qq
+        tavix_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
+    fi
+
+    local dir="$TAVIX_ROOT/tests/phone/browser"
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] \
+        || ! cmp -s <(sed -n '/"node_modules/,$p' "$dir/package-lock.json") \
+                    <(sed -n '/"node_modules/,$p' "$dir/node_modules/.package-lock.json"); then
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
+
 tavix_build() {
     cmake -S "$TAVIX_ROOT" -B "$TAVIX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$TAVIX_BUILD_DIR" --parallel "$(nproc)"

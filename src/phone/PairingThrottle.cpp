@@ -5,24 +5,29 @@
 namespace Norvane
 {
 
+namespace
+{
+    // Doubling stops here, long before the millisecond sums could overflow.
+    constexpr juce::int64 longestPauseMs = (juce::int64) 1 << 45;   // about 1100 years
+}
+
 bool PairingThrottle::isLocked (std::uint32_t address, juce::int64 nowMs)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    forgetOld (nowMs);
-
-    if ((int) recentFailures.size() >= rules.globalFailures)
-        return true;
+    forgetQuietAddresses (nowMs);
 
     const auto found = addresses.find (address);
-    return found != addresses.end() && nowMs < found->second.lockedUntilMs;
+
+    if (found != addresses.end() && nowMs < found->second.lockedUntilMs)
+        return true;
+
+    return nowMs < pausedUntilMs && ! pairedAddresses.contains (address);
 }
 
 void PairingThrottle::recordFailure (std::uint32_t address, juce::int64 nowMs)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    forgetOld (nowMs);
-
-    recentFailures.push_back (nowMs);
+    forgetQuietAddresses (nowMs);
 
     auto& record = addresses[address];
     record.lastFailureMs = nowMs;
@@ -32,26 +37,36 @@ void PairingThrottle::recordFailure (std::uint32_t address, juce::int64 nowMs)
         record.failures = 0;
         record.lockedUntilMs = nowMs + rules.lockoutMs;
     }
+
+    // The budget never refills with time: a guesser that paces itself below
+    // any rate still meets every pause, so only the doubling bounds it.
+    if (++failuresTowardsPause >= rules.globalFailures)
+    {
+        failuresTowardsPause = 0;
+        pausedUntilMs = nowMs + nextPauseMs;
+        nextPauseMs = juce::jmin (nextPauseMs * 2, longestPauseMs);
+    }
 }
 
 void PairingThrottle::recordSuccess (std::uint32_t address)
 {
     const std::lock_guard<std::mutex> guard (lock);
     addresses.erase (address);
+    pairedAddresses.insert (address);
 }
 
 void PairingThrottle::reset()
 {
     const std::lock_guard<std::mutex> guard (lock);
     addresses.clear();
-    recentFailures.clear();
+    pairedAddresses.clear();
+    failuresTowardsPause = 0;
+    pausedUntilMs = std::numeric_limits<juce::int64>::min();
+    nextPauseMs = rules.firstGlobalPauseMs;
 }
 
-void PairingThrottle::forgetOld (juce::int64 nowMs)
+void PairingThrottle::forgetQuietAddresses (juce::int64 nowMs)
 {
-    while (! recentFailures.empty() && nowMs - recentFailures.front() >= rules.globalWindowMs)
-        recentFailures.pop_front();
-
     // An address's count of wrong codes fades once it has been quiet for a
     // lockout period, so the table holds only recent guessers.
     for (auto it = addresses.begin(); it != addresses.end();)

@@ -3,17 +3,22 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
-#include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace Norvane
 {
 
 /** Slows down guessing of the four-digit pairing code. After too many wrong
     codes from one address, every further code from it is refused for a
-    while; a global budget of wrong codes stops a guesser that spreads its
-    tries over many addresses (while it is spent, every code is refused).
+    while. Against a guesser that spreads its tries over many addresses, a
+    global budget: every globalFailures wrong codes (from all addresses, at
+    any pace) start a pause in which only addresses that have already paired
+    in this run may try, and each pause is twice the one before (1, 2, 4 ...
+    minutes) until reset. Over a week that leaves a guesser 14 budgets of
+    20 codes, 280 of the 9000: a chance of about 3 %.
     Times are passed in (monotonic ms), so the rules are testable without
     waiting. Thread-safe: phone connections call it from their own threads. */
 class PairingThrottle final
@@ -21,10 +26,10 @@ class PairingThrottle final
 public:
     struct Rules
     {
-        int failuresPerAddress = 5;        // wrong codes from one address before it is locked out
-        juce::int64 lockoutMs = 30000;     // how long that lockout lasts
-        int globalFailures = 20;           // wrong codes from all addresses together...
-        juce::int64 globalWindowMs = 60000; // ...within this window before all codes are refused
+        int failuresPerAddress = 5;            // wrong codes from one address before it is locked out
+        juce::int64 lockoutMs = 30000;         // how long that lockout lasts
+        int globalFailures = 20;               // wrong codes from all addresses together before a pause
+        juce::int64 firstGlobalPauseMs = 60000; // the first pause; each later one doubles
     };
 
     PairingThrottle() = default;
@@ -34,6 +39,9 @@ public:
     bool isLocked (std::uint32_t address, juce::int64 nowMs);
 
     void recordFailure (std::uint32_t address, juce::int64 nowMs);
+
+    /** The address paired: its count is cleared, and global pauses no longer
+        hold it back. */
     void recordSuccess (std::uint32_t address);
 
     /** Forgets everything (a new pairing code). */
@@ -47,12 +55,15 @@ private:
         juce::int64 lockedUntilMs = 0;
     };
 
-    void forgetOld (juce::int64 nowMs);
+    void forgetQuietAddresses (juce::int64 nowMs);
 
     const Rules rules;
     std::mutex lock;
     std::map<std::uint32_t, AddressRecord> addresses;
-    std::deque<juce::int64> recentFailures;
+    std::set<std::uint32_t> pairedAddresses;
+    int failuresTowardsPause = 0;
+    juce::int64 pausedUntilMs = std::numeric_limits<juce::int64>::min();
+    juce::int64 nextPauseMs = rules.firstGlobalPauseMs;
 };
 
 /** A pairing code from 1000 to 9999, drawn uniformly from the operating

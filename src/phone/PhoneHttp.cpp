@@ -37,7 +37,9 @@ namespace
 
     std::string_view trimmed (std::string_view text) noexcept
     {
-        constexpr std::string_view blanks = " \t";
+        // JUCE's String::trim set: a key that ends in a vertical tab or form
+        // feed is the same key to every other WebSocket server.
+        constexpr std::string_view blanks = " \t\n\v\f\r";
         const auto first = text.find_first_not_of (blanks);
 
         if (first == std::string_view::npos)

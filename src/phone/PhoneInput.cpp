@@ -1,8 +1,9 @@
 #include "phone/PhoneInput.h"
 
-#include "platform/BoundedJson.h"
+#include "phone/PhoneJson.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace Norvane::PhoneInput
 {
@@ -58,20 +59,14 @@ bool isValidUtf8 (const std::uint8_t* data, size_t numBytes) noexcept
     return true;
 }
 
-bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexcept
-{
-    return BoundedJson::nestsWithin (data, numBytes, maxDepth);
-}
-
 juce::var parseMessage (const std::vector<std::uint8_t>& payload)
 {
-    if (! isValidUtf8 (payload.data(), payload.size())
-        || ! nestsWithin (payload.data(), payload.size(), maxNesting))
+    static constexpr std::string_view knownNames[] = { "type", "code", "i", "text", "from" };
+
+    if (! isValidUtf8 (payload.data(), payload.size()))
         return {};
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (payload.data()), (int) payload.size());
-    auto parsed = juce::JSON::parse (text);
-    return parsed.getDynamicObject() != nullptr ? parsed : juce::var();
+    return PhoneJson::parseObject (payload.data(), payload.size(), maxNesting, knownNames);
 }
 
 std::optional<int> selectedChannel (const juce::var& message)
@@ -81,15 +76,46 @@ std::optional<int> selectedChannel (const juce::var& message)
     if (value.isVoid())
         return lowestChannel;
 
-    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+    double number = 0.0;
+
+    if (value.isInt() || value.isInt64() || value.isDouble())
+    {
+        number = (double) value;
+    }
+    else if (value.isString())
+    {
+        const auto text = value.toString().trim();
+        auto digits = text.startsWithChar ('-') || text.startsWithChar ('+') ? text.substring (1) : text;
+
+        // "5" and "-2.5" are numbers; "abc", "5abc", "1e2" and "" are not
+        // (JUCE would read them as 0, 5 and 1, a channel nobody asked for).
+        if (digits.isEmpty() || ! digits.containsOnly ("0123456789.") || digits.indexOfChar ('.') != digits.lastIndexOfChar ('.')
+            || ! juce::CharacterFunctions::isDigit (digits[0]))
+            return std::nullopt;
+
+        number = text.getDoubleValue();
+    }
+    else
+    {
+        return std::nullopt;
+    }
+
+    // Towards zero, as JUCE's integer conversion goes, but decided on the
+    // wide value: a cast of 4294967299 to int would wrap to channel 3.
+    number = std::trunc (number);
+
+    if (! std::isfinite (number) || number > highestChannel)
         return std::nullopt;
 
-    const auto number = (double) value;
+    return number < 0.0 ? lowestChannel : (int) number;
+}
 
-    if (! std::isfinite (number) || number < lowestChannel || number > highestChannel)
-        return std::nullopt;
+juce::String propertyText (const juce::var& value)
+{
+    if (value.isString() || value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        return value.toString();
 
-    return (int) number;
+    return {};
 }
 
 juce::String withoutControlCharacters (const juce::String& text)
@@ -108,7 +134,7 @@ juce::String withoutControlCharacters (const juce::String& text)
 
 juce::String phoneName (const juce::var& from)
 {
-    auto name = from.isString() ? withoutControlCharacters (from.toString()).trim() : juce::String();
+    auto name = withoutControlCharacters (propertyText (from)).trim();
     name = name.substring (0, maxNameLength).trim();
 
     if (name.isEmpty() || name.equalsIgnoreCase ("DESK"))
@@ -119,7 +145,7 @@ juce::String phoneName (const juce::var& from)
 
 juce::String phoneText (const juce::var& text)
 {
-    return text.isString() ? withoutControlCharacters (text.toString()) : juce::String();
+    return withoutControlCharacters (propertyText (text));
 }
 
 } // namespace Norvane::PhoneInput

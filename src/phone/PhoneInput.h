@@ -13,8 +13,7 @@ namespace Norvane
     the desk. Pure functions; any thread. */
 namespace PhoneInput
 {
-    /** Deeper messages are never parsed: JUCE's JSON parser recurses once per
-        level with no limit, and the three messages a phone sends are flat. */
+    /** The three messages a phone sends are flat; deeper ones are refused. */
     constexpr int maxNesting = 8;
     constexpr int maxNameLength = 24;
     constexpr int lowestChannel = -1;
@@ -23,28 +22,36 @@ namespace PhoneInput
     /** Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. */
     bool isValidUtf8 (const std::uint8_t* data, size_t numBytes) noexcept;
 
-    /** Arrays and objects nest no deeper than maxDepth (brackets inside
-        strings do not count). */
-    bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexcept;
-
-    /** A text frame's payload as a JSON object, or a void var when it is not
-        valid UTF-8, nests too deeply, fails to parse or is not an object. */
+    /** A text frame's payload as a JSON object holding only the properties a
+        phone message may carry ("type", "code", "i", "text", "from"), or a
+        void var when it is not valid UTF-8, not strict JSON, nests deeper than
+        maxNesting or is not an object (PhoneJson reads it, never JUCE's
+        unbounded parser). */
     juce::var parseMessage (const std::vector<std::uint8_t>& payload);
 
-    /** The channel a "select" asks for: -1 when "i" is absent; nothing (the
-        message is ignored) when "i" is not a number within -1..63. */
+    /** The channel a "select" asks for. "i" is a number or numeric text
+        ("5", " -2 ", "7.9"), taken as an integer the way JUCE converts it
+        (towards zero); every negative value is -1 (stop), and an absent or
+        null "i" is -1 too. Nothing (the message is ignored) when "i" is
+        anything else (text that is not a number, true, an array, an object)
+        or above 63. */
     std::optional<int> selectedChannel (const juce::var& message);
+
+    /** A property as text: strings as they are, numbers and booleans as JUCE
+        writes them (42 becomes "42"); empty for arrays, objects and null,
+        whose JUCE text would be a type name or a heap address. */
+    juce::String propertyText (const juce::var& value);
 
     /** Control characters become blanks. */
     juce::String withoutControlCharacters (const juce::String& text);
 
-    /** A phone's name as the chat shows it: blanks for control characters,
-        trimmed, "PHONE" when empty or when it would pass for the desk, at most
-        maxNameLength characters. */
+    /** A phone's name as the chat shows it: the property as text, blanks for
+        control characters, trimmed, "PHONE" when empty or when it would pass
+        for the desk, at most maxNameLength characters. */
     juce::String phoneName (const juce::var& from);
 
-    /** A phone's chat text with control characters as blanks; empty when the
-        value is not a string. */
+    /** A phone's chat text: the property as text, control characters as
+        blanks. */
     juce::String phoneText (const juce::var& text);
 }
 

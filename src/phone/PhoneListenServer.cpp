@@ -6,6 +6,7 @@
 #include "phone/PhoneSession.h"
 #include "phone/PhoneSocket.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace Norvane
@@ -121,10 +122,13 @@ void PhoneListenServer::acceptLoop()
 
 void PhoneListenServer::admit (std::unique_ptr<PhoneSocket> socket)
 {
-    // Over a limit the socket closes here, before anything is read from it.
-    if (activeConnections.load() >= options.maxConnections
-        || unpairedConnections.load() >= options.maxUnpaired)
+    // Over the limit the socket closes here, before anything is read from it.
+    if (activeConnections.load() >= options.maxConnections)
         return;
+
+    // A device that holds every unpaired slot must not keep the next phone
+    // out: the newcomer takes the place of the link that has waited longest.
+    makeRoomForUnpaired();
 
     ++activeConnections;
     ++unpairedConnections;
@@ -144,6 +148,32 @@ void PhoneListenServer::admit (std::unique_ptr<PhoneSocket> socket)
     {
         --activeConnections;
         --unpairedConnections;
+    }
+}
+
+void PhoneListenServer::makeRoomForUnpaired()
+{
+    const std::lock_guard<std::mutex> guard (connectionsLock);
+
+    // Links already evicted but still ending hold no place.
+    const auto waiting = std::count_if (connections.begin(), connections.end(), [] (const auto& connection)
+    {
+        return ! connection->finished.load() && connection->standing.load() == Standing::unpaired;
+    });
+
+    if (waiting < options.maxUnpaired)
+        return;
+
+    for (auto& connection : connections)   // oldest first
+    {
+        auto expected = Standing::unpaired;
+
+        if (! connection->finished.load()
+            && connection->standing.compare_exchange_strong (expected, Standing::evicted))
+        {
+            connection->socket->shutDown();
+            return;
+        }
     }
 }
 
@@ -198,7 +228,7 @@ void PhoneListenServer::handleConnection (Connection& connection)
         }
     }
 
-    if (! connection.paired)
+    if (connection.standing.load() != Standing::paired)
         --unpairedConnections;
 
     --activeConnections;
@@ -272,13 +302,14 @@ void PhoneListenServer::sendPage (PhoneSocket& socket)
     }
 }
 
-void PhoneListenServer::notePaired (Connection& connection)
+bool PhoneListenServer::notePaired (Connection& connection)
 {
-    if (! connection.paired)
-    {
-        connection.paired = true;
+    auto expected = Standing::unpaired;
+
+    if (connection.standing.compare_exchange_strong (expected, Standing::paired))
         --unpairedConnections;
-    }
+
+    return connection.standing.load() == Standing::paired;
 }
 
 } // namespace Norvane

@@ -79,21 +79,25 @@ public:
 private:
     friend class PhoneSession;
 
+    enum class Standing { unpaired, paired, evicted };
+
     struct Connection
     {
         std::shared_ptr<PhoneSocket> socket;
         std::thread thread;
         std::atomic<bool> finished { false };
-        bool paired = false;   // its own thread only
+        std::atomic<Standing> standing { Standing::unpaired };   // changes once, from unpaired
     };
 
     void acceptLoop();
     void admit (std::unique_ptr<PhoneSocket> socket);
+    void makeRoomForUnpaired();
     void reapFinishedConnections();
     void handleConnection (Connection& connection);
     std::string readRequest (PhoneSocket& socket);
     void sendPage (PhoneSocket& socket);
-    void notePaired (Connection& connection);
+    /** False when the connection was evicted meanwhile and must end. */
+    bool notePaired (Connection& connection);
     bool isStopping() const noexcept { return stopping.load(); }
 
     const int configuredPort;

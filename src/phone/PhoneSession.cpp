@@ -129,8 +129,11 @@ bool PhoneSession::handleAuth (const juce::var& message)
     }
 
     server.throttle.recordSuccess (address);
+
+    if (! server.notePaired (connection))
+        return false;
+
     authed = true;
-    server.notePaired (connection);
     return sendAnswer (PhoneMessages::authOk) && sendFormat();
 }
 

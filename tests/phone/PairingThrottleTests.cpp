@@ -44,21 +44,102 @@ namespace
         EXPECT_FALSE (throttle.isLocked (phoneA, 1000));
     }
 
-    TEST (PairingThrottle, GuessesSpreadOverManyAddressesHitTheGlobalBudget)
+    /** One wrong code from each of many fresh addresses, the way a guesser
+        with many addresses spreads its tries. */
+    struct SpreadGuesser
     {
-        PairingThrottle::Rules rules;
-        PairingThrottle throttle (rules);
+        PairingThrottle& throttle;
+        std::uint32_t nextAddress = 0x0a000001;
+
+        /** Guesses at one code every stepMs while the throttle lets it, until
+            untilMs; returns how many codes it got to try. */
+        int guess (juce::int64& now, juce::int64 untilMs, juce::int64 stepMs)
+        {
+            int tries = 0;
+
+            for (; now < untilMs; now += stepMs)
+            {
+                const auto address = nextAddress++;
+
+                if (! throttle.isLocked (address, now))
+                {
+                    throttle.recordFailure (address, now);
+                    ++tries;
+                }
+            }
+
+            return tries;
+        }
+    };
+
+    TEST (PairingThrottle, EachSpentBudgetPausesNewAddressesTwiceAsLongAsTheLast)
+    {
+        PairingThrottle throttle;
+        SpreadGuesser guesser { throttle };
         juce::int64 now = 0;
 
-        for (int i = 0; i < rules.globalFailures; ++i)
+        const juce::int64 minute = 60000;
+        juce::int64 pauseStart = 0;
+
+        for (juce::int64 pause : { 1, 2, 4, 8 })
         {
-            EXPECT_FALSE (throttle.isLocked (phoneA + 100 + (std::uint32_t) i, now));
-            throttle.recordFailure (phoneA + 100 + (std::uint32_t) i, now);   // one guess per address
-            now += 10;
+            EXPECT_EQ (guesser.guess (now, now + 20 * 10, 10), 20);   // 20 codes, then the pause starts
+            pauseStart = now - 10;
+            EXPECT_TRUE (throttle.isLocked (guesser.nextAddress, pauseStart + pause * minute - 1));
+            EXPECT_FALSE (throttle.isLocked (guesser.nextAddress, pauseStart + pause * minute));
+            now = pauseStart + pause * minute;
         }
 
+        throttle.reset();   // a new code starts over at one minute
+        now += 1;
+        EXPECT_EQ (guesser.guess (now, now + 20 * 10, 10), 20);
+        EXPECT_FALSE (throttle.isLocked (guesser.nextAddress, now - 10 + minute));
+    }
+
+    TEST (PairingThrottle, AGuesserPacedBelowAnyRateStillMeetsEveryPause)
+    {
+        PairingThrottle throttle;
+        SpreadGuesser guesser { throttle };
+        juce::int64 now = 0;
+
+        // One code every 4 s, a third of the budget's 20 a minute.
+        EXPECT_EQ (guesser.guess (now, 19 * 4000, 4000), 19);
+        EXPECT_EQ (guesser.guess (now, now + 1, 1), 1);
+        EXPECT_TRUE (throttle.isLocked (guesser.nextAddress, now + 30000));
+    }
+
+    TEST (PairingThrottle, AWeekOfGuessingFromManyAddressesTriesAbout3PercentOfTheCodes)
+    {
+        PairingThrottle throttle;
+        SpreadGuesser guesser { throttle };
+        juce::int64 now = 0;
+
+        const auto tries = guesser.guess (now, 7 * 24 * 3600 * (juce::int64) 1000, 1000);
+
+        EXPECT_EQ (tries, 14 * 20);   // pauses of 1 + 2 + ... + 4096 minutes leave 14 budgets in 10080
+        EXPECT_LT (tries / 9000.0, 0.035);
+    }
+
+    TEST (PairingThrottle, AnAddressThatPairedIsNeverHeldBackByAPause)
+    {
+        PairingThrottle throttle;
+        SpreadGuesser guesser { throttle };
+        throttle.recordSuccess (phoneA);
+
+        juce::int64 now = 0;
+        guesser.guess (now, 20 * 10, 10);
+
         EXPECT_TRUE (throttle.isLocked (phoneB, now));
-        EXPECT_FALSE (throttle.isLocked (phoneB, rules.globalWindowMs + 10));   // the oldest guesses age out
+        EXPECT_FALSE (throttle.isLocked (phoneA, now));
+
+        for (int i = 0; i < 5; ++i)   // its own wrong codes still lock it out
+            throttle.recordFailure (phoneA, now);
+
+        EXPECT_TRUE (throttle.isLocked (phoneA, now));
+
+        throttle.reset();   // paired with the old code only
+        guesser.guess (now, now + 20 * 10, 10);
+        EXPECT_TRUE (throttle.isLocked (phoneA, now));
     }
 
     TEST (PairingThrottle, ResetForgetsLockouts)

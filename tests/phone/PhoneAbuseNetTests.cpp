@@ -88,8 +88,18 @@ namespace
         AbuseCase { "DeepJsonAfterPairing", [] (PeerAbuse& test)
         {
             auto peer = test.pairedPhone ("127.0.0.21");
-            peer->sendText (std::string (100000, '['));
-            peer->sendText (std::string (100000, '{'));
+            std::string closers;
+
+            for (int i = 0; i < 100000; ++i)
+                closers += "[-],";
+
+            for (const auto& deep : { std::string (100000, '['),
+                                      std::string (100000, '{'),
+                                      "['\"'," + std::string (100000, '['),   // a single-quoted string hid them
+                                      "[-\"," + std::string (100000, '['),    // so did a quote after a minus
+                                      closers })
+                peer->sendText (deep);
+
             EXPECT_TRUE (peer->waitForMessage ("state", 2000).isObject());   // ignored; the link goes on
         } },
         AbuseCase { "MegabyteTextBeforePairing", [] (PeerAbuse& test)
@@ -137,12 +147,36 @@ namespace
                 crowd.push_back (test.phone ("127.0.0." + juce::String (30 + i)));
 
             EXPECT_TRUE (Testing::eventually ([&] { return test.server->getUnpairedConnections() == 16; }));
-            int closedAtOnce = 0;
 
-            for (auto& peer : crowd)
-                closedAtOnce += peer->closedByServer (50) ? 1 : 0;
+            // Each newcomer took the place of the one that had waited longest.
+            for (size_t i = 0; i < crowd.size(); ++i)
+                EXPECT_EQ (crowd[i]->closedByServer (50), i < 84) << "peer " << i;
+        } },
+        AbuseCase { "SlotHoggersCannotKeepANewPhoneOut", [] (PeerAbuse& test)
+        {
+            std::vector<std::unique_ptr<PhoneTestClient>> hoggers;
 
-            EXPECT_EQ (closedAtOnce, 84);
+            for (int i = 0; i < 16; ++i)
+                hoggers.push_back (test.upgradedPhone ("127.0.0." + juce::String (30 + i)));
+
+            auto late = test.pairedPhone ("127.0.0.60");
+            EXPECT_TRUE (late->waitForMessage ("state", 2000).isObject());
+            EXPECT_TRUE (hoggers.front()->closedByServer (2000));
+        } },
+        AbuseCase { "ManyAddressGuessersPauseOnlyUnpairedAddresses", [] (PeerAbuse& test)
+        {
+            const auto code = test.server->getPairingCode();
+            const auto wrong = juce::String (code.getIntValue() == 9999 ? 1000 : code.getIntValue() + 1);
+
+            for (int i = 0; i < 20; ++i)
+            {
+                auto guesser = test.upgradedPhone ("127.0.0." + juce::String (30 + i));
+                guesser->sendText (R"({"type":"auth","code":")" + wrong.toStdString() + "\"}");
+                EXPECT_TRUE (guesser->waitForMessage ("authfail", 2000).isObject());
+            }
+
+            EXPECT_FALSE (test.upgradedPhone ("127.0.0.60")->pair (code));   // the right code, held back
+            EXPECT_TRUE (test.upgradedPhone ("127.0.0.9")->pair (code));     // paired before: never held back
         } },
         AbuseCase { "WrongCodesPastTheThrottle", [] (PeerAbuse& test)
         {

@@ -61,7 +61,9 @@ namespace
         KeyCase { "Sec-WebSocket-Key:    dGhlIHNhbXBsZSBub25jZQ==  \r\n", true },
         KeyCase { "Sec-WebSocket-Key: other\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n", true },
         KeyCase { "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\nHost: x\n", true },
+        KeyCase { "Sec-WebSocket-Key:\v\f dGhlIHNhbXBsZSBub25jZQ==\t\f\v\r\n", true },   // every white space trims
         KeyCase { "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Key:\r\n", false },
+        KeyCase { "Sec-WebSocket-Key: \v\f\t \r\n", false },
         KeyCase { "Host: 127.0.0.1\r\n", false },
         KeyCase { "X-Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n", false }));
 

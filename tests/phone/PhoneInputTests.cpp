@@ -2,6 +2,7 @@
 
 #include "phone/PhoneInput.h"
 
+#include <limits>
 #include <string>
 
 namespace Norvane
@@ -40,11 +41,43 @@ namespace
         Utf8Case { "\xff", false },
         Utf8Case { "ok\xc3(", false }));
 
-    TEST (MessageParsing, AFrameOfOpeningBracketsIsRefusedWithoutRecursion)
+    std::string repeated (const std::string& piece, int times)
     {
-        EXPECT_TRUE (PhoneInput::parseMessage (bytesOf (std::string (100000, '['))).isVoid());
-        EXPECT_TRUE (PhoneInput::parseMessage (bytesOf (std::string (100000, '{'))).isVoid());
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += piece;
+
+        return text;
     }
+
+    // Each of these sent JUCE's parser into unbounded recursion past a
+    // bracket-counting guard (a stack overflow of the desk from one frame).
+    struct DeepCase
+    {
+        const char* name;
+        std::string text;
+    };
+
+    class DeepMessages : public testing::TestWithParam<DeepCase> {};
+
+    TEST_P (DeepMessages, AreRefusedWithoutRecursion)
+    {
+        EXPECT_TRUE (PhoneInput::parseMessage (bytesOf (GetParam().text)).isVoid());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Hostile, DeepMessages, testing::Values (
+        DeepCase { "OpeningBrackets", std::string (100000, '[') },
+        DeepCase { "OpeningBraces", std::string (100000, '{') },
+        DeepCase { "SingleQuotedStringHidesBrackets", "['\"'," + std::string (100000, '[') },
+        DeepCase { "SingleQuoteInsideObject", "{\"type\":'\"',\"a\":" + std::string (100000, '[') },
+        DeepCase { "MinusSwallowsAQuote", "[-\"," + std::string (100000, '[') },
+        DeepCase { "MinusSwallowsASingleQuote", "[-'," + std::string (100000, '[') },
+        DeepCase { "MinusSwallowsClosingBrackets", repeated ("[-],", 100000) },
+        DeepCase { "MinusBlankClosingBrace", repeated ("{\"a\":- },\"b\":", 50000) },
+        DeepCase { "EscapedQuoteThenBrackets", "[\"\\\"\"," + std::string (100000, '[') },
+        DeepCase { "ObjectsInArrays", repeated ("[{\"a\":", 50000) }),
+        [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
 
     struct ParseCase
     {
@@ -68,7 +101,60 @@ namespace
         ParseCase { R"("auth")", false },
         ParseCase { R"({"type":"auth")", false },
         ParseCase { "", false },
-        ParseCase { "\xc3", false }));
+        ParseCase { "\xc3", false },
+        ParseCase { R"({"type":'select'})", false },                         // strict JSON only
+        ParseCase { R"({"type":"select","i":-"})", false },
+        ParseCase { R"({"type":"select","i":01})", false },
+        ParseCase { R"({"type":"select"} {})", false },
+        ParseCase { "{\"type\":\"chat\",\"text\":\"a\tb\"}", false },          // raw control character
+        ParseCase { R"({"type":"chat","text":"\u0000"})", false },
+        ParseCase { R"({"type":"chat","text":"\ud800"})", false },              // lone surrogate
+        ParseCase { R"({"":1})", false },
+        ParseCase { " \r\n{ \"type\" : \"auth\" , \"code\" : \"1234\" }\t", true }));
+
+    TEST (MessageParsing, KeepsOnlyTheNamesAPhoneMessageCarriesWithTheirValues)
+    {
+        const auto message = PhoneInput::parseMessage (bytesOf (
+            R"({"type":"chat","text":"caf\u00e9 \ud83c\udfa7 \"q\" \\ \/","from":"A","extra":{"deep":[1,2]},"i":[1,{"x":2}],"type":"chat"})"));
+
+        ASSERT_TRUE (message.isObject());
+        EXPECT_EQ (message.getDynamicObject()->getProperties().size(), 4);
+        EXPECT_FALSE (message.hasProperty ("extra"));
+        EXPECT_EQ (message["text"].toString(), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xa7 \"q\" \\ /")));
+        EXPECT_EQ (message["i"].size(), 2);
+        EXPECT_TRUE (message["i"][1].isObject());
+    }
+
+    struct NumberCase
+    {
+        const char* json;
+        juce::var expected;
+    };
+
+    class MessageNumbers : public testing::TestWithParam<NumberCase> {};
+
+    TEST_P (MessageNumbers, HaveTheTypesJucesParserGives)
+    {
+        const auto message = PhoneInput::parseMessage (bytesOf (std::string (R"({"i":)") + GetParam().json + "}"));
+        ASSERT_TRUE (message.isObject());
+        const auto& value = message["i"];
+        const auto& expected = GetParam().expected;
+        EXPECT_EQ (value.isInt(), expected.isInt());
+        EXPECT_EQ (value.isInt64(), expected.isInt64());
+        EXPECT_EQ (value.isDouble(), expected.isDouble());
+        EXPECT_EQ ((double) value, (double) expected);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Numbers, MessageNumbers, testing::Values (
+        NumberCase { "0", 0 },
+        NumberCase { "-7", -7 },
+        NumberCase { "2147483647", 2147483647 },
+        NumberCase { "2147483648", (juce::int64) 2147483648LL },
+        NumberCase { "-9223372036854775808", std::numeric_limits<juce::int64>::min() },
+        NumberCase { "9223372036854775808", 9223372036854775808.0 },
+        NumberCase { "12.5", 12.5 },
+        NumberCase { "-1e2", -100.0 },
+        NumberCase { "5E-1", 0.5 }));
 
     struct SelectCase
     {
@@ -90,13 +176,29 @@ namespace
         SelectCase { R"({"type":"select","i":63})", 63 },
         SelectCase { R"({"type":"select","i":-1})", -1 },
         SelectCase { R"({"type":"select"})", -1 },
+        SelectCase { R"({"type":"select","i":null})", -1 },
         SelectCase { R"({"type":"select","i":64})", std::nullopt },
-        SelectCase { R"({"type":"select","i":-2})", std::nullopt },
+        SelectCase { R"({"type":"select","i":-2})", -1 },                     // every negative stops
+        SelectCase { R"({"type":"select","i":-4294967299})", -1 },
+        SelectCase { R"({"type":"select","i":-1e300})", -1 },
         SelectCase { R"({"type":"select","i":4294967299})", std::nullopt },   // would wrap to 3 as an int
         SelectCase { R"({"type":"select","i":1e300})", std::nullopt },
-        SelectCase { R"({"type":"select","i":"7"})", std::nullopt },
+        SelectCase { R"({"type":"select","i":12.0})", 12 },
+        SelectCase { R"({"type":"select","i":7.9})", 7 },                     // towards zero, as JUCE converts
+        SelectCase { R"({"type":"select","i":-0.5})", 0 },
+        SelectCase { R"({"type":"select","i":"7"})", 7 },                     // numeric text
+        SelectCase { R"({"type":"select","i":" 63 "})", 63 },
+        SelectCase { R"({"type":"select","i":"-5"})", -1 },
+        SelectCase { R"({"type":"select","i":"99999999999999999999"})", std::nullopt },
+        SelectCase { R"({"type":"select","i":"-99999999999999999999"})", -1 },
+        SelectCase { R"({"type":"select","i":"abc"})", std::nullopt },         // JUCE would read 0
+        SelectCase { R"({"type":"select","i":"5abc"})", std::nullopt },
+        SelectCase { R"({"type":"select","i":"1e2"})", std::nullopt },
+        SelectCase { R"({"type":"select","i":""})", std::nullopt },
+        SelectCase { R"({"type":"select","i":"-"})", std::nullopt },
+        SelectCase { R"({"type":"select","i":true})", std::nullopt },
         SelectCase { R"({"type":"select","i":[7]})", std::nullopt },
-        SelectCase { R"({"type":"select","i":12.0})", 12 }));
+        SelectCase { R"({"type":"select","i":{"i":7}})", std::nullopt }));
 
     struct NameCase
     {
@@ -116,7 +218,8 @@ namespace
         NameCase { "  Stage Left  ", "Stage Left" },
         NameCase { "      ", "PHONE" },
         NameCase { juce::var(), "PHONE" },
-        NameCase { 42, "PHONE" },
+        NameCase { 42, "42" },
+        NameCase { juce::var (juce::Array<juce::var> { "DESK" }), "PHONE" },
         NameCase { "DESK", "PHONE" },
         NameCase { "desk", "PHONE" },
         NameCase { " DeSk\t", "PHONE" },
@@ -129,7 +232,31 @@ namespace
         EXPECT_EQ (PhoneInput::phoneText ("line1\r\nline2\x1b[31m"), "line1  line2 [31m");
         EXPECT_EQ (PhoneInput::phoneText (juce::var (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xc2\x85")))),
                    juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9  ")));
-        EXPECT_TRUE (PhoneInput::phoneText (juce::var (12)).isEmpty());
     }
+
+    struct TextCase
+    {
+        const char* json;
+        const char* text;
+    };
+
+    class ChatTextValue : public testing::TestWithParam<TextCase> {};
+
+    TEST_P (ChatTextValue, IsThePropertyAsText)
+    {
+        const auto message = PhoneInput::parseMessage (bytesOf (std::string (R"({"type":"chat","text":)") + GetParam().json + "}"));
+        ASSERT_TRUE (message.isObject());
+        EXPECT_EQ (PhoneInput::phoneText (message["text"]), juce::String (GetParam().text));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Values, ChatTextValue, testing::Values (
+        TextCase { R"("hello")", "hello" },
+        TextCase { "42", "42" },
+        TextCase { "-3", "-3" },
+        TextCase { "2.5", "2.5" },
+        TextCase { "true", "1" },
+        TextCase { "null", "" },
+        TextCase { "[1,2]", "" },                 // never a type name or an address
+        TextCase { R"({"a":1})", "" }));
 }
 } // namespace Norvane

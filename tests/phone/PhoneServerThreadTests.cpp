@@ -65,5 +65,52 @@ namespace
         for (size_t i = 1; i < stored.size(); ++i)
             EXPECT_EQ (stored[i].id, stored[i - 1].id + 1);
     }
+
+    TEST_F (PhoneServerThreads, NewcomersEvictWaitingLinksWhilePhonesPairAndTheCountsComeOutRight)
+    {
+        auto options = loopbackOptions();
+        options.maxUnpaired = 2;
+        server->stop();
+        startServer (options);
+
+        std::atomic<bool> go { false };
+        std::atomic<int> pairedAndServed { 0 }, pairedButDropped { 0 };
+        std::vector<std::thread> threads;
+
+        for (int t = 0; t < 4; ++t)
+        {
+            threads.emplace_back ([&, t]
+            {
+                while (! go.load())
+                    std::this_thread::yield();
+
+                for (int round = 0; round < 15; ++round)
+                {
+                    auto client = phone ("127.0.0." + juce::String (2 + t));
+
+                    if (t % 2 == 0)
+                    {
+                        // A phone: once paired, it is never evicted.
+                        if (client->upgrade() && client->pair (server->getPairingCode()))
+                            ++(client->waitForMessage ("state", 2000).isObject() ? pairedAndServed : pairedButDropped);
+                    }
+                    else
+                    {
+                        client->upgrade();   // a waiting link that newcomers push out
+                    }
+                }
+            });
+        }
+
+        go.store (true);
+
+        for (auto& thread : threads)
+            thread.join();
+
+        EXPECT_GT (pairedAndServed.load(), 0);
+        EXPECT_EQ (pairedButDropped.load(), 0);
+        EXPECT_TRUE (Testing::eventually ([this] { return server->getActiveConnections() == 0; }, 5000));
+        EXPECT_EQ (server->getUnpairedConnections(), 0);
+    }
 }
 } // namespace Norvane

@@ -139,18 +139,26 @@ namespace
         EXPECT_EQ (desk.channelChanges(), (std::vector<int> { 3, -1 }));
     }
 
-    TEST_F (PhoneSession, SelectOutsideTheChannelRangeIsIgnored)
+    TEST_F (PhoneSession, SelectTakesNumericTextAndStopsOnAnyNegativeButIgnoresTheRest)
     {
         auto client = pairedPhone();
         drainFrames (*client);
         client->sendText (R"({"type":"select","i":64})");
-        client->sendText (R"({"type":"select","i":-7})");
-        client->sendText (R"({"type":"select","i":"5"})");
+        client->sendText (R"({"type":"select","i":"abc"})");
+        client->sendText (R"({"type":"select","i":[5]})");
         client->sendText (R"({"type":"select","i":4294967299})");
 
         EXPECT_FALSE (client->waitForMessage ("format", 600).isObject());
         EXPECT_TRUE (desk.channelChanges().empty());
         EXPECT_EQ (server->getSelectGeneration(), 0);
+
+        client->sendText (R"({"type":"select","i":"5"})");
+        EXPECT_TRUE (client->waitForMessage ("format", 1000).isObject());
+        client->sendText (R"({"type":"select","i":-7})");
+        EXPECT_TRUE (client->waitForMessage ("format", 1000).isObject());
+
+        EXPECT_EQ (desk.channelChanges(), (std::vector<int> { 5, -1 }));
+        EXPECT_EQ (server->getSelectGeneration(), 2);
     }
 
     TEST_F (PhoneSession, ARateChangeIsAnnouncedOnceAndJitterIsNot)
@@ -177,10 +185,11 @@ namespace
         sender->sendText (R"({"type":"chat","text":"  line\u0007one\nline two  ","from":"dEsK"})");
         sender->sendText (R"({"type":"chat","text":")" + longText + R"(","from":"A name that is far too long for the chat"})");
         sender->sendText (R"({"type":"chat","text":"   ","from":"x"})");
+        sender->sendText (R"({"type":"chat","text":42,"from":7})");   // numbers as text
 
         juce::Array<juce::var> msgs;
 
-        while (msgs.size() < 2)
+        while (msgs.size() < 3)
         {
             const auto chat = listener->waitForMessage ("chat", 2000);
             ASSERT_TRUE (chat.isObject());
@@ -189,15 +198,17 @@ namespace
                 msgs.add (entry);
         }
 
-        ASSERT_EQ (msgs.size(), 2);
+        ASSERT_EQ (msgs.size(), 3);
         EXPECT_EQ (msgs[0]["from"].toString(), "PHONE");
         EXPECT_EQ (msgs[0]["text"].toString(), "line one line two");
         EXPECT_FALSE ((bool) msgs[0]["flash"]);
         EXPECT_EQ (msgs[1]["from"].toString(), "A name that is far too l");
         EXPECT_EQ (msgs[1]["text"].toString().length(), 400);
+        EXPECT_EQ (msgs[2]["from"].toString(), "7");
+        EXPECT_EQ (msgs[2]["text"].toString(), "42");
 
         const auto stored = server->getChatSince (0);
-        ASSERT_EQ (stored.size(), 2u);
+        ASSERT_EQ (stored.size(), 3u);
         EXPECT_EQ (stored[1].id, 2);
     }
 

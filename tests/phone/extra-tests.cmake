@@ -1,7 +1,7 @@
 # The stand-alone phone harness serves with the real engine and stops on time.
 if(TARGET tavix-phone-harness)
     add_test(NAME PhoneHarness.ServesWithTheRealEngineAndStops
-             COMMAND tavix-phone-harness --port 0 --seconds 1)
+             COMMAND tavix-phone-harness --port 0 --loopback --seconds 1)
     set_tests_properties(PhoneHarness.ServesWithTheRealEngineAndStops PROPERTIES
         LABELS network TIMEOUT 30
         PASS_REGULAR_EXPRESSION "pairing code [0-9][0-9][0-9][0-9](.|\n)*stopped")
@@ -12,4 +12,18 @@ if(TARGET tavix-qr)
     add_test(NAME QrCode.IndependentDecoderReadsEveryVersion
              COMMAND "${CMAKE_CURRENT_LIST_DIR}/qr-decoder-test.sh" $<TARGET_FILE:tavix-qr>)
     set_tests_properties(QrCode.IndependentDecoderReadsEveryVersion PROPERTIES LABELS unit TIMEOUT 600)
+endif()
+
+# The phone page in Chromium against the harness (node, playwright-core from
+# tests/phone/browser/package-lock.json and Debian's chromium; scripts/test
+# installs all three).
+find_program(TAVIX_NODE node)
+find_program(TAVIX_CHROMIUM chromium)
+if(TARGET tavix-phone-harness AND TAVIX_NODE AND TAVIX_CHROMIUM)
+    add_test(NAME PhonePage.InChromium
+             COMMAND "${TAVIX_NODE}" --test --test-concurrency=1 phone-page.test.mjs
+             WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/phone/browser")
+    set_tests_properties(PhonePage.InChromium PROPERTIES
+        LABELS "network;browser" TIMEOUT 600 RUN_SERIAL TRUE
+        ENVIRONMENT "TAVIX_PHONE_HARNESS=$<TARGET_FILE:tavix-phone-harness>")
 endif()

@@ -1,0 +1,283 @@
+// The phone page in Chromium at phone size, against the phone harness (the
+// real server and audio engine). Run by ctest; see extra-tests.cmake.
+
+import { test, before, after, beforeEach, afterEach } from "node:test";
+import assert from "node:assert/strict";
+import { Harness, launchChromium, phonePage, pairedPage, enterCode, cuttableRelay } from "./support.mjs";
+
+let browser;
+let harness;
+const opened = [];
+
+before(async () => { browser = await launchChromium(); });
+after(async () => { await browser?.close(); });
+beforeEach(async () => { harness = await Harness.start(); });
+afterEach(async () => {
+  for (const context of opened.splice(0))
+    await context.close();
+  await harness.stop();
+});
+
+async function open(pairing = true, url = harness.url) {
+  const phone = pairing ? await pairedPage(browser, harness, url) : await phonePage(browser);
+  opened.push(phone.context);
+  return phone;
+}
+
+/** Polls an expression in the page until it holds. */
+function until(page, fn, arg, timeout = 5000) {
+  return page.waitForFunction(fn, arg, { timeout, polling: 50 });
+}
+
+const text = (page, selector) => page.locator(selector).textContent();
+const savedCode = (page) => page.evaluate(() => localStorage.getItem("tavix_code"));
+
+test("the gate refuses a wrong code, takes the right one and remembers it for the next load", async () => {
+  const { page } = await open(false);
+  await page.goto(harness.url);
+
+  assert.equal(await page.title(), "Norvane Tavix - Phone Listen");
+  assert.ok(await page.locator("#gate").isVisible());
+  assert.equal(await text(page, "#gate h1"), "NORVANE TAVIX");
+  assert.equal(await page.locator("#code").getAttribute("placeholder"), "0000");
+
+  const wrong = harness.code === "9999" ? "1000" : String(Number(harness.code) + 1);
+  await enterCode(page, wrong);
+  await until(page, () => document.getElementById("error").textContent === "Wrong code. Try again.");
+  assert.ok(await page.locator("#gate").isVisible());
+  assert.equal(await savedCode(page), null);
+
+  await enterCode(page, harness.code);
+  await page.locator("#gate").waitFor({ state: "hidden" });
+  assert.equal(await savedCode(page), harness.code);
+  assert.equal(await text(page, "#status"), "connected");
+
+  await page.reload();
+  await page.locator("#gate").waitFor({ state: "hidden" });   // pairs by itself with the saved code
+  assert.equal(await page.locator("#code").inputValue(), harness.code);
+});
+
+test("a page that never paired shows an empty gate after a wrong code and a reload", async () => {
+  const { page } = await open(false);
+  await page.goto(harness.url);
+  await enterCode(page, harness.code === "1234" ? "4321" : "1234");
+  await until(page, () => document.getElementById("error").textContent !== "");
+  await page.reload();
+  assert.ok(await page.locator("#gate").isVisible());
+  assert.equal(await page.locator("#code").inputValue(), "");
+});
+
+test("banks of sixteen list the desk's channels, with labels as text and meters that follow the levels", async () => {
+  await harness.command("name 0 <b>Kick</b> & \"in\"");
+  const { page } = await open();
+
+  const options = await page.locator("#bank option").evaluateAll((all) => all.map((o) => o.textContent));
+  assert.deepEqual(options, ["Bank 1  (01-16)", "Bank 2  (17-32)", "Bank 3  (33-48)", "Bank 4  (49-64)"]);
+
+  assert.equal(await page.locator("#list .row").count(), 16);
+  assert.equal(await text(page, "#list .row:nth-child(1) .num"), "01");
+  assert.equal(await text(page, "#list .row:nth-child(1) .label"), "<b>Kick</b> & \"in\"");
+  assert.equal(await page.locator("#list .row b").count(), 0);
+  assert.equal(await text(page, "#list .row:nth-child(2) .label"), "TONE 220 Hz");
+
+  const widthOf = (row) => page.evaluate((n) =>
+    document.querySelector(`#list .row:nth-child(${n}) .fill`).style.width, row);
+
+  for (const [channel, db, width] of [[0, -30, "50%"], [1, -75, "0%"], [2, 3, "100%"], [3, -60, "0%"], [4, 0, "100%"]]) {
+    await harness.command(`level ${channel} ${db}`);
+    await until(page, ([n, w]) => document.querySelector(`#list .row:nth-child(${n}) .fill`).style.width === w, [channel + 1, width]);
+    assert.equal(await widthOf(channel + 1), width);
+  }
+
+  await page.locator("#bank").selectOption("2");
+  assert.equal(await page.locator("#list .row").count(), 16);
+  assert.equal(await text(page, "#list .row:nth-child(1) .num"), "33");
+  assert.equal(await text(page, "#list .row:nth-child(16) .num"), "48");
+  assert.equal(await text(page, "#list .row:nth-child(1) .label"), "TONE 840 Hz");
+
+  // Fewer channels: fewer banks, and a bank that is gone falls back to the first.
+  const optionTexts = () => page.locator("#bank option").evaluateAll((all) => all.map((o) => o.textContent));
+  await harness.command("channels 20");
+  await until(page, () => document.querySelectorAll("#bank option").length === 2);
+  assert.deepEqual(await optionTexts(), ["Bank 1  (01-16)", "Bank 2  (17-20)"]);
+  assert.equal(await page.locator("#bank").inputValue(), "0");
+  assert.equal(await page.locator("#list .row").count(), 16);
+
+  await page.locator("#bank").selectOption("1");
+  assert.deepEqual(await page.locator("#list .row .num").allTextContents(), ["17", "18", "19", "20"]);
+});
+
+test("tapping a row plays that channel through the audio graph, the volume scales it and Stop ends it", async () => {
+  const { page } = await open();
+  const row = page.locator("#list .row:nth-child(6)");   // channel 6, index 5: a 300 Hz tone
+  await row.click();
+
+  assert.equal((await harness.status()).channel, 5);
+  assert.equal(await text(page, "#playing"), "Listening: TONE 300 Hz");
+  assert.match(await row.getAttribute("class"), /\bon\b/);
+
+  // Within a second the page has scheduled the stream, and it sounds.
+  await until(page, () => window.__audioProbe.scheduled > 0, null, 1000);
+  await until(page, () => window.__audioProbe.samples.length >= 9600, null, 3000);
+  await until(page, () => window.__audioProbe.outputRms() > 0.05, null, 3000);
+  const frequency = await page.evaluate(() => window.__audioProbe.frequency(9600));
+  assert.ok(Math.abs(frequency - 300) < 3, `heard ${frequency} Hz`);
+  assert.equal(await page.evaluate(() => window.__audioProbe.rate), 48000);
+  await until(page, () => document.getElementById("status").textContent === "listening");
+
+  // The first chunk waits out the 0.30 s cushion; each next one follows the
+  // last without a gap, unless it came too late for that (a loaded machine)
+  // and starts a fresh cushion.
+  const starts = await page.evaluate(() => window.__audioProbe.starts.slice(0, 40));
+  assert.ok(Math.abs(starts[0].when - starts[0].now - 0.30) < 1e-6, JSON.stringify(starts[0]));
+  let gapless = 0;
+  for (let k = 1; k < starts.length; ++k) {
+    const previousEnd = starts[k - 1].when + starts[k - 1].duration;
+    const late = previousEnd < starts[k].now + 0.02;
+    assert.ok(Math.abs(starts[k].when - (late ? starts[k].now + 0.30 : previousEnd)) < 1e-6, `chunk ${k}`);
+    gapless += late ? 0 : 1;
+  }
+  assert.ok(gapless >= starts.length / 2, `${gapless} of ${starts.length} chunks followed without a gap`);
+
+  // A sine of amplitude 0.25 has an RMS of 0.177; the volume scales what reaches the speakers.
+  await page.locator("#volume").fill("100");
+  await until(page, () => Math.abs(window.__audioProbe.outputRms() - 0.177) < 0.02, null, 3000);
+  await page.locator("#volume").fill("0");
+  await until(page, () => window.__audioProbe.outputRms() < 0.001, null, 3000);
+  await page.locator("#volume").fill("50");
+  await until(page, () => Math.abs(window.__audioProbe.outputRms() - 0.088) < 0.015, null, 3000);
+
+  await page.locator("#stop").click();
+  assert.equal(await text(page, "#playing"), "Stopped");
+  assert.equal((await harness.status()).channel, -1);
+  assert.doesNotMatch(await row.getAttribute("class"), /\bon\b/);
+  await until(page, () => document.getElementById("status").textContent === "connected");
+
+  await page.waitForTimeout(300);   // frames already on their way
+  const scheduled = await page.evaluate(() => window.__audioProbe.scheduled);
+  await page.waitForTimeout(700);
+  assert.equal(await page.evaluate(() => window.__audioProbe.scheduled), scheduled);
+});
+
+test("chat goes both ways, as plain text, with a 200-character input", async () => {
+  const { page } = await open();
+
+  await page.locator("#message").pressSequentially("x".repeat(250));
+  assert.equal((await page.locator("#message").inputValue()).length, 200);
+  await page.locator("#message").fill("  from the floor  ");
+  await page.locator("#message").press("Enter");
+  assert.equal(await page.locator("#message").inputValue(), "");
+  await until(page, () => document.getElementById("messages").textContent.includes("PHONE: from the floor"));
+  assert.equal(await harness.command("lastchat"), "lastchat PHONE: from the floor");
+
+  await page.locator("#message").fill("   ");
+  await page.locator("#send").click();
+  await page.waitForTimeout(400);
+  assert.equal(await harness.command("lastchat"), "lastchat PHONE: from the floor");
+
+  await harness.command("chat <img src=x onerror=alert(1)> check");
+  await until(page, () => document.getElementById("messages").textContent.includes("DESK: <img src=x onerror=alert(1)> check"));
+  assert.equal(await page.locator("#messages img").count(), 0);
+  assert.equal(await text(page, "#messages div:last-child b"), "DESK");
+
+  for (let n = 1; n <= 61; ++n)
+    await harness.command(`chat line ${n}`);
+  await until(page, () => document.getElementById("messages").lastChild.textContent === "DESK: line 61");
+  assert.equal(await page.locator("#messages div").count(), 60);
+  assert.equal(await text(page, "#messages div:first-child"), "DESK: line 2");
+});
+
+test("a page from the desk blinks over everything until tapped, or for six seconds", async () => {
+  const { page } = await open();
+  await harness.command("page Come to the desk");
+
+  const overlay = page.locator("#overlay");
+  await overlay.waitFor({ state: "visible" });
+  assert.equal(await overlay.textContent(), "Come to the desk");
+  assert.equal(await overlay.evaluate((el) => getComputedStyle(el).animationName), "blink");
+  await overlay.click();
+  await overlay.waitFor({ state: "hidden" });
+
+  await harness.command("page Second call");
+  await overlay.waitFor({ state: "visible" });
+  await page.waitForTimeout(5000);
+  assert.ok(await overlay.isVisible());
+  await overlay.waitFor({ state: "hidden", timeout: 2500 });
+});
+
+test("a desk restart with a new code brings the gate back, and the new code pairs", async () => {
+  const { page, sockets } = await open();
+  const oldCode = harness.code;
+  await harness.restart();
+  assert.notEqual(harness.code, oldCode);
+
+  await page.locator("#gate").waitFor({ state: "visible", timeout: 8000 });
+  assert.equal(await text(page, "#error"), "Wrong code. Try again.");
+  assert.equal(await savedCode(page), null);
+
+  await enterCode(page, harness.code);
+  await page.locator("#gate").waitFor({ state: "hidden" });
+  assert.equal(await savedCode(page), harness.code);
+  await page.waitForTimeout(2000);
+  assert.deepEqual([(await harness.status()).active, (await harness.status()).unpaired], [1, 0]);
+  assert.equal(sockets.mostOpen, 1);
+});
+
+test("after the server stops and starts again the page reconnects in one chain, even with Connect pressed meanwhile", async () => {
+  const { page, sockets } = await open();
+  await harness.command("chat before the stop");
+  await until(page, () => document.getElementById("messages").textContent.includes("before the stop"));
+
+  await harness.command("stop");
+  await until(page, () => document.getElementById("status").textContent === "disconnected");
+  await page.waitForTimeout(3500);   // a few refused attempts
+
+  await harness.restart("start");
+  await page.locator("#gate").waitFor({ state: "visible", timeout: 8000 });
+
+  // Connect pressed while the desk has closed the link and a retry is pending,
+  // then again at once: one link, paired once.
+  await page.locator("#code").fill(harness.code);
+  await page.locator("#connect").click();
+  await page.locator("#connect").click({ force: true }).catch(() => {});
+  await page.locator("#gate").waitFor({ state: "hidden" });
+  await harness.command("chat after the start");
+  await until(page, () => document.getElementById("messages").textContent.includes("after the start"));
+  await page.waitForTimeout(2500);
+
+  const status = await harness.status();
+  assert.deepEqual([status.active, status.unpaired], [1, 0]);
+  assert.equal(sockets.mostOpen, 1);
+  const lines = await page.locator("#messages div").evaluateAll((all) => all.map((d) => d.textContent));
+  assert.equal(lines.filter((l) => l === "DESK: after the start").length, 1);
+  assert.equal(await text(page, "#status"), "connected");
+});
+
+test("a dropped link reconnects and pairs by itself; the log it brings again shows once and an old page does not blink again", async () => {
+  const relay = await cuttableRelay(harness.port);
+
+  try {
+    await harness.command("page Old page");
+    await harness.command("chat hello");
+    const { page, sockets } = await open(true, relay.url);
+
+    const overlay = page.locator("#overlay");
+    await overlay.waitFor({ state: "visible" });
+    await overlay.click();
+    await until(page, () => document.getElementById("messages").children.length === 2);
+
+    relay.cut();
+    await until(page, () => document.getElementById("status").textContent === "disconnected");
+    await until(page, () => document.getElementById("status").textContent === "connected", null, 5000);
+    await harness.command("chat back again");
+    await until(page, () => document.getElementById("messages").textContent.includes("back again"));
+
+    const lines = await page.locator("#messages div").evaluateAll((all) => all.map((d) => d.textContent));
+    assert.deepEqual(lines, ["DESK: Old page", "DESK: hello", "DESK: back again"]);
+    assert.ok(await page.locator("#gate").isHidden());
+    assert.ok(await overlay.isHidden());
+    assert.deepEqual([sockets.opened, sockets.mostOpen], [2, 1]);
+  } finally {
+    await relay.close();
+  }
+});
