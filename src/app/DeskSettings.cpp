@@ -1,6 +1,6 @@
 #include "app/DeskSettings.h"
 
-#include "platform/JsonNesting.h"
+#include "platform/BoundedJson.h"
 
 #include <cmath>
 #include <limits>
@@ -121,10 +121,7 @@ juce::String DeskSettings::toJsonText() const
 
 bool DeskSettings::applyJsonText (const juce::String& text)
 {
-    if (! jsonNestsWithin (text, maxNesting))
-        return false;
-
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = BoundedJson::parse (text, maxNesting);
     auto* object = parsed.getDynamicObject();
 
     if (object == nullptr)

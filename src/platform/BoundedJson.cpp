@@ -5,42 +5,66 @@ namespace Norvane::BoundedJson
 
 bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexcept
 {
+    // The scan follows JUCE's reader exactly where it decides what is text
+    // and what is structure; anywhere the two could part, the reader has
+    // already failed, so nothing after that point is ever parsed:
+    //  - strings open with " or ' and close with the same quote; a backslash
+    //    takes the next character with it;
+    //  - after a minus sign (and any white space) the reader takes the next
+    //    character as a digit whatever it is, so "-[" opens nothing and
+    //    -" opens no string.
     int depth = 0;
-    bool inString = false, escaped = false;
+    std::uint8_t quote = 0;   // the quote of the string we are in, or 0
 
     for (size_t i = 0; i < numBytes; ++i)
     {
         const auto c = data[i];
 
-        if (inString)
+        if (quote != 0)
         {
-            if (escaped)        escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"')  inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+
             continue;
         }
 
-        if (c == '"')
-            inString = true;
+        if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '-')
+        {
+            while (i + 1 < numBytes && juce::CharacterFunctions::isWhitespace ((char) data[i + 1]))
+                ++i;
+
+            ++i;
+        }
         else if (c == '[' || c == '{')
         {
             if (++depth > maxDepth)
                 return false;
         }
         else if ((c == ']' || c == '}') && depth > 0)
+        {
             --depth;
+        }
     }
 
     return true;
 }
 
+bool nestsWithin (const juce::String& text, int maxDepth) noexcept
+{
+    // Only ASCII brackets, quotes, minus signs and backslashes matter, so the
+    // UTF-8 bytes are scanned as they are.
+    return nestsWithin (reinterpret_cast<const std::uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8(), maxDepth);
+}
+
 juce::var parse (const juce::String& text, int maxDepth)
 {
-    // Only ASCII brackets, quotes and backslashes matter, so the UTF-8 bytes
-    // are scanned as they are.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*> (text.toRawUTF8());
-
-    if (! nestsWithin (bytes, text.getNumBytesAsUTF8(), maxDepth))
+    if (! nestsWithin (text, maxDepth))
         return {};
 
     return juce::JSON::parse (text);

@@ -6,9 +6,12 @@
 
 namespace Norvane::BoundedJson
 {
-    /** Arrays and objects nest no deeper than maxDepth (brackets inside
-        strings do not count). Any thread. */
+    /** True when JUCE's JSON reader would enter arrays and objects no deeper
+        than maxDepth on this text. Brackets inside strings (in double or
+        single quotes, as JUCE reads them) do not count, and no quoting or
+        number trick hides a real level. Pure function; any thread. */
     bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexcept;
+    bool nestsWithin (const juce::String& text, int maxDepth) noexcept;
 
     /** juce::JSON::parse for text from files and the network. JUCE's parser
         recurses once per level without a limit, so a text that nests deeper
