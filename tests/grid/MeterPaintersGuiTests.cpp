@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ColourChecks.h"
+
 #include <limits>
 
 namespace Norvane
 {
 namespace
 {
+    using Testing::channelDistance;
+
     using Rect = juce::Rectangle<float>;
     using Testing::differences;
     using Testing::render;
@@ -25,16 +29,6 @@ namespace
     {
         return image.getPixelAt ((int) std::floor (p.x), (int) std::floor (p.y));
     }
-
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
-    }
-
-    #define EXPECT_COLOUR_NEAR(actual, expected, tolerance) \
-        EXPECT_LE (channelDistance (actual, expected), tolerance) << (actual).toDisplayString (true).toStdString() \
-                                                                  << " vs " << (expected).toDisplayString (true).toStdString()
 
     //==========================================================================
     // The painters draw through a scratch path, a narrowed clip and holes in

@@ -5,19 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ColourChecks.h"
+
 namespace Norvane
 {
 namespace
 {
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
-    }
-
-    #define EXPECT_COLOUR_NEAR(actual, expected, tolerance) \
-        EXPECT_LE (channelDistance (actual, expected), tolerance) << (actual).toDisplayString (true).toStdString() \
-                                                                  << " vs " << (expected).toDisplayString (true).toStdString()
+    using Testing::channelDistance;
 
     int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 40)
     {
