@@ -166,9 +166,13 @@ namespace
         EXPECT_EQ (set.getNumSources(), 3);
         EXPECT_EQ (set.nextFreeChannel(), 9);   // 1-2, 3-6, 7-8
 
-        const auto log = set.rawLog();
-        EXPECT_TRUE (log.contains ("== Shure Axient Digital  Axient Digital @ 127.0.0.5   [NOT CONNECTED] ==")
-                     || log.contains ("== Shure Axient Digital  Axient Digital @ 127.0.0.5   [CONNECTED] =="));
+        // The heading's device label turns into the model once the receiver
+        // has answered, which may already have happened.
+        const auto headings = set.rawLog();
+        EXPECT_TRUE (std::any_of (headings.begin(), headings.end(), [] (const juce::String& line)
+        {
+            return line.startsWith ("== Shure Axient Digital  ") && line.contains (" @ 127.0.0.5   [");
+        })) << headings.joinIntoString ("\n");
         EXPECT_TRUE (eventually ([&] { return host (5).connectionCount() >= 1 && host (254).connectionCount() >= 1; }))
             << "started at once";
 
