@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Norvane
 {
 namespace
@@ -175,6 +177,85 @@ namespace
                 EXPECT_EQ (cache.getStillRenders(), 1);
             }
         }
+    }
+
+    //==========================================================================
+    // Whatever changes between two paints, the next paint from the cache
+    // shows it, and the cell's signature changes so that its tick repaints.
+    struct ChangeCase
+    {
+        const char* name;
+        std::function<void (CellCase&)> change;
+    };
+
+    void PrintTo (const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+    class CellPaintCacheChangeTest : public testing::TestWithParam<ChangeCase> {};
+
+    TEST_P (CellPaintCacheChangeTest, TheNextPaintShowsTheChange)
+    {
+        for (const auto& p : { placements[0], placements[3] })
+        {
+            SCOPED_TRACE (p.name);
+            auto c = cellCase ("page with RF", MeterStyle::modern, 1, true, -20.0f);
+            CellPaintCache cache;
+            const auto before = c.in();
+            cached (p, cache, before);
+            const auto signatureBefore = CellPaintSignature::of (before);
+
+            GetParam().change (c);
+            const auto after = c.in();
+
+            EXPECT_NE (CellPaintSignature::of (after), signatureBefore);
+            EXPECT_TRUE (samePixels (plain (p, after), cached (p, cache, after)));
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Changes, CellPaintCacheChangeTest, testing::Values (
+        ChangeCase { "theme", [] (auto& c) { c.input.palette = &lightPalette; } },
+        ChangeCase { "meter style", [] (auto& c) { c.input.meterStyle = MeterStyle::rack; } },
+        ChangeCase { "size", [] (auto& c) { c.input.width -= 37; c.input.height += 11; } },
+        ChangeCase { "size mode", [] (auto& c) { c.input.sizeMode = 0; } },
+        ChangeCase { "label", [] (auto& c) { c.input.label = "KICK IN"; } },
+        ChangeCase { "routed name", [] (auto& c) { c.input.nameIsRouted = true; } },
+        ChangeCase { "prep", [] (auto& c) { c.input.prep = 1; } },
+        ChangeCase { "colour", [] (auto& c) { c.input.colour = 0xff2bbfb0; } },
+        ChangeCase { "telemetry gone", [] (auto& c) { c.input.hasRf = false; } },
+        ChangeCase { "battery", [] (auto& c) { c.rf.batteryBars = 4; c.rf.batteryMinutes = 180; } },
+        ChangeCase { "RF bars", [] (auto& c) { c.rf.rfBars = 5; } },
+        ChangeCase { "quality", [] (auto& c) { c.rf.quality = 1; } },
+        ChangeCase { "transmitter lost", [] (auto& c) { c.rf.txPresent = false; } },
+        ChangeCase { "listening", [] (auto& c) { c.input.listening = true; } },
+        ChangeCase { "flash", [] (auto& c) { c.input.flashAlpha = 0.6f; c.input.flashColour = juce::Colour (0xffe85040); } },
+        ChangeCase { "level state", [] (auto& c) { c.input.displayPeakDb = -3.0f; } },
+        ChangeCase { "clipping", [] (auto& c) { c.input.clipping = true; } },
+        ChangeCase { "level", [] (auto& c) { c.input.displayRmsDb -= 5.0f; } },
+        ChangeCase { "hold", [] (auto& c) { c.input.holdDb = -2.0f; } },
+        ChangeCase { "meter mode", [] (auto& c) { c.input.meterMode = 1; } }),
+        [] (const auto& info) { auto name = std::string (info.param.name); std::replace (name.begin(), name.end(), ' ', '_'); return name; });
+
+    TEST (CellPaintCache, KeepsDrawingStillLayersOnlyWhenTheyChange)
+    {
+        auto c = cellCase ("grid", MeterStyle::rack, 0, true, -20.0f);
+        CellPaintCache cache;
+
+        for (int level = 0; level < 5; ++level)
+        {
+            c.input.displayRmsDb = -40.0f + (float) level;
+            cached (placements[0], cache, c.in());
+        }
+
+        EXPECT_EQ (cache.getStillRenders(), 1) << "moving levels redraw only the moving layer";
+
+        c.input.label = "SNARE";
+        cached (placements[0], cache, c.in());
+        EXPECT_EQ (cache.getStillRenders(), 2);
+    }
+
+    TEST (CellPaintSignature, SoloPaintsAlwaysCountAsChanges)
+    {
+        auto c = cellCase ("solo", MeterStyle::modern, 2, true, -20.0f);
+        EXPECT_FALSE (CellPaintSignature::of (c.in()).has_value());
     }
 }
 }
