@@ -270,9 +270,16 @@ namespace
 
         const juce::Rectangle<float> meter { inner.getX(), inner.getY() + 2.0f, iw, std::max (0.0f, inner.getHeight() - 4.0f) };
 
-        if (moving && meter.getHeight() >= 5.0f)
-            drawLevelMeter (g, palette, in.meterStyle, meter, CellRules::meterNorm (in.displayRmsDb),
-                            CellRules::meterNorm (in.displayPeakDb), CellRules::meterNorm (in.holdDb), in.clipping, -1);
+        // The meter's body goes with the still layer; its levels are the last of the moving one.
+        if (meter.getHeight() >= 5.0f && layer != CellLayer::moving)
+            drawLevelMeterLayer (g, palette, in.meterStyle, meter, CellRules::meterNorm (in.displayRmsDb),
+                                 CellRules::meterNorm (in.displayPeakDb), CellRules::meterNorm (in.holdDb), in.clipping, -1,
+                                 layer == CellLayer::whole ? MeterLayer::whole : MeterLayer::body);
+
+        if (meter.getHeight() >= 5.0f && layer == CellLayer::moving)
+            drawLevelMeterLayer (g, palette, in.meterStyle, meter, CellRules::meterNorm (in.displayRmsDb),
+                                 CellRules::meterNorm (in.displayPeakDb), CellRules::meterNorm (in.holdDb), in.clipping, -1,
+                                 MeterLayer::levels);
     }
 }
 
