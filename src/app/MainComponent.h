@@ -11,6 +11,7 @@
 #include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
 #include "grid/ChannelCell.h"
+#include "grid/KeptDrawing.h"
 #include "look/DeskLookAndFeel.h"
 #include "look/ThemePalette.h"
 
@@ -242,6 +243,7 @@ private:
 
     // the second the footer clock showed last
     juce::int64 footerSecondShown = -1;
+    KeptDrawing keptHeader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -1,58 +1,15 @@
 #include "grid/CellPaintCache.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Norvane
 {
 namespace
 {
-    bool samePlacement (const DevicePixels::Placement& a, const DevicePixels::Placement& b) noexcept
-    {
-        if (a.isOnlyTranslated != b.isOnlyTranslated)
-            return false;
-
-        return a.isOnlyTranslated ? a.offset == b.offset
-                                  : a.complexTransform == b.complexTransform && a.isRotated == b.isRotated;
-    }
-
     void paintPlainly (juce::Graphics& g, const CellPaintInput& input, juce::Colour underlay)
     {
         g.fillAll (underlay);
         paintChannelCell (g, input);
-    }
-
-    /** The device pixels a cell of this size covers under a placement. */
-    juce::Rectangle<int> devicePixels (const DevicePixels::Placement& placement, int width, int height)
-    {
-        if (placement.isOnlyTranslated)
-            return { placement.offset.x, placement.offset.y, width, height };
-
-        return juce::Rectangle<float> ((float) width, (float) height).transformedBy (placement.complexTransform)
-                   .getSmallestIntegerContainer();
-    }
-
-    /** Where still layers are drawn at their true device position before their
-        pixels are copied out: as large as the largest context seen. */
-    juce::Image& scratchCanvas (juce::Point<int> bottomRight)
-    {
-        static juce::Image canvas;
-
-        if (canvas.getWidth() < bottomRight.x || canvas.getHeight() < bottomRight.y)
-            canvas = juce::Image (juce::Image::ARGB, std::max (canvas.getWidth(), bottomRight.x),
-                                  std::max (canvas.getHeight(), bottomRight.y), false);
-
-        return canvas;
-    }
-
-    void copyPixels (juce::Image& from, juce::Rectangle<int> area, juce::Image& to)
-    {
-        const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                              juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData target (to, juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < area.getHeight(); ++y)
-            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
     }
 }
 
@@ -68,7 +25,7 @@ void CellPaintCache::paint (juce::Graphics& g, const CellPaintInput& input, juce
         return;
     }
 
-    const auto pixels = devicePixels (*placement, input.width, input.height);
+    const auto pixels = DevicePixels::pixelsCovered (*placement, { input.width, input.height });
 
     if (pixels.isEmpty())
         return;
@@ -90,22 +47,17 @@ const juce::Image& CellPaintCache::stillImage (const CellPaintInput& input, cons
 
     for (auto& entry : entries)
     {
-        if (entry.key == key && samePlacement (entry.placement, placement) && entry.underlay == underlay)
+        if (entry.key == key && DevicePixels::samePlacement (entry.placement, placement) && entry.underlay == underlay)
         {
             entry.lastUsed = paints;
             return entry.image;
         }
     }
 
-    auto& canvas = scratchCanvas (pixels.getBottomRight());
-    canvas.clear (pixels, underlay);
-
+    auto image = DevicePixels::renderOnPixels (placement, pixels, underlay, [&input] (juce::Graphics& g)
     {
-        juce::LowLevelGraphicsSoftwareRenderer context (canvas, {}, juce::RectangleList<int> (pixels));
-        DevicePixels::place (context, placement);
-        juce::Graphics g (context);
         paintChannelCellLayer (g, input, CellLayer::still);
-    }
+    });
 
     ++stillRenders;
 
@@ -113,9 +65,7 @@ const juce::Image& CellPaintCache::stillImage (const CellPaintInput& input, cons
         entries.erase (std::min_element (entries.begin(), entries.end(),
                                          [] (const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; }));
 
-    Entry entry { std::move (key), placement, underlay, juce::Image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), false), paints };
-    copyPixels (canvas, pixels, entry.image);
-    entries.push_back (std::move (entry));
+    entries.push_back ({ std::move (key), placement, underlay, std::move (image), paints });
     return entries.back().image;
 }
 

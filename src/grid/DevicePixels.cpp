@@ -65,6 +65,56 @@ namespace
     }
 }
 
+bool DevicePixels::samePlacement (const Placement& a, const Placement& b) noexcept
+{
+    if (a.isOnlyTranslated != b.isOnlyTranslated)
+        return false;
+
+    return a.isOnlyTranslated ? a.offset == b.offset
+                              : a.complexTransform == b.complexTransform && a.isRotated == b.isRotated;
+}
+
+juce::Rectangle<int> DevicePixels::pixelsCovered (const Placement& placement, juce::Rectangle<int> area)
+{
+    if (placement.isOnlyTranslated)
+        return area + placement.offset;
+
+    return area.toFloat().transformedBy (placement.complexTransform).getSmallestIntegerContainer();
+}
+
+juce::Image DevicePixels::renderOnPixels (const Placement& placement, juce::Rectangle<int> pixels, juce::Colour underlay,
+                                          const std::function<void (juce::Graphics&)>& draw)
+{
+    jassert (pixels.getX() >= 0 && pixels.getY() >= 0 && underlay.isOpaque());
+
+    // Drawn at the true device position on a canvas as large as the largest
+    // context seen, then copied out.
+    static juce::Image canvas;
+
+    if (canvas.getWidth() < pixels.getRight() || canvas.getHeight() < pixels.getBottom())
+        canvas = juce::Image (juce::Image::ARGB, std::max (canvas.getWidth(), pixels.getRight()),
+                              std::max (canvas.getHeight(), pixels.getBottom()), false);
+
+    canvas.clear (pixels, underlay);
+
+    {
+        juce::LowLevelGraphicsSoftwareRenderer context (canvas, {}, juce::RectangleList<int> (pixels));
+        place (context, placement);
+        juce::Graphics g (context);
+        draw (g);
+    }
+
+    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), false);
+    const juce::Image::BitmapData source (canvas, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(),
+                                          juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < pixels.getHeight(); ++y)
+        std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (pixels.getWidth() * source.pixelStride));
+
+    return image;
+}
+
 std::optional<DevicePixels::Placement> DevicePixels::placementOf (juce::Graphics& g)
 {
     if (auto* renderer = softwareRendererOf (g))

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <optional>
 
 namespace Norvane
@@ -26,6 +27,18 @@ namespace DevicePixels
     /** Sets the placement of a software context: drawing through it then
         computes every device position exactly as a context placed so would. */
     void place (juce::LowLevelGraphicsSoftwareRenderer& context, const Placement& placement);
+
+    bool samePlacement (const Placement& a, const Placement& b) noexcept;
+
+    /** The device pixels that a user-space rectangle touches under a placement. */
+    juce::Rectangle<int> pixelsCovered (const Placement& placement, juce::Rectangle<int> area);
+
+    /** An opaque image of the device pixels `pixels` (at or right and below
+        the device origin): an `underlay` fill with `draw` drawn over it through
+        exactly `placement`, so that every position is computed as a context so
+        placed computes it. Message thread only. */
+    juce::Image renderOnPixels (const Placement& placement, juce::Rectangle<int> pixels, juce::Colour underlay,
+                                const std::function<void (juce::Graphics&)>& draw);
 
     /** Copies an opaque image (every pixel at full alpha) onto the device
         pixels starting at `topLeft`, whatever the context's transform; the clip

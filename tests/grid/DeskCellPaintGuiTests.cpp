@@ -162,3 +162,44 @@ namespace
         });
 }
 }
+
+namespace Norvane
+{
+namespace
+{
+    // The header is kept as an image between ticks: a change of what its
+    // chips show must reach the very next paint.
+    TEST (DeskHeaderPaint, TheNextPaintShowsTheListenChannel)
+    {
+        const auto transform = juce::AffineTransform::scale (1.25f);
+        const auto headerPixels = juce::Rectangle<float> (1600.0f, 60.0f).transformedBy (transform).getSmallestIntegerContainer();
+
+        const auto paint = [&] (MainComponent& desk)
+        {
+            juce::Image image (juce::Image::ARGB, headerPixels.getWidth(), headerPixels.getHeight(), true);
+            juce::Graphics g (image);
+            g.addTransform (transform);
+            desk.paintEntireComponent (g, true);
+            return image;
+        };
+
+        AudioEngine engine, freshEngine;
+        ThemeBroadcaster theme, freshTheme;
+        MainComponent desk { &engine, &theme };
+        desk.setSize (1600, 1000);
+        const auto silent = paint (desk);
+
+        desk.listenToChannel (4);
+        const auto listening = paint (desk);
+
+        MainComponent fresh { &freshEngine, &freshTheme };
+        fresh.setSize (1600, 1000);
+        fresh.listenToChannel (4);
+
+        EXPECT_FALSE (Testing::differences (silent, listening).empty()) << "the chip changed";
+        EXPECT_TRUE (Testing::differences (paint (fresh), listening).empty());
+
+        PlatformFolders::applicationData().getChildFile ("Norvane/TAVIX/settings.json").deleteFile();
+    }
+}
+}
