@@ -17,6 +17,7 @@
 #include "rf/RfSourceSet.h"
 #include "app/PressPairDetector.h"
 #include "grid/ChannelCell.h"
+#include "grid/KeptDrawing.h"
 #include "look/DeskLookAndFeel.h"
 #include "look/ThemePalette.h"
 
@@ -364,6 +365,7 @@ private:
 
     // the second the footer clock showed last
     juce::int64 footerSecondShown = -1;
+    KeptDrawing keptHeader;
 
     // update checks in flight; going away waits for their workers
     UpdateChecks updateChecks;

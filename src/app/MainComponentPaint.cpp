@@ -15,8 +15,17 @@ void MainComponent::paint (juce::Graphics& g)
 {
     const auto bands = DeskLayout::computeBands (getWidth(), getHeight());
 
-    g.fillAll (theme->palette()[PaletteRole::windowBackground]);
-    drawHeader (g, bands.header);
+    const auto background = theme->palette()[PaletteRole::windowBackground];
+    g.fillAll (background);
+
+    // The header repaints every tick but changes only with its chips.
+    const juce::StringArray headerContent { theme->lightMode != 0 ? "light" : "dark", juce::String (getWidth()), juce::String (getHeight()),
+                                            DeskTexts::listenChip (audioEngine->listenChannel),
+                                            DeskTexts::channelsChip (audioEngine->activeInputChannels),
+                                            DeskTexts::sampleRateChip (audioEngine->sampleRate),
+                                            DeskTexts::linkChip (audioEngine->running) };
+    keptHeader.draw (g, bands.header, background, headerContent,
+                     [this, area = bands.header] (juce::Graphics& hg) { drawHeader (hg, area); });
     drawToolbarStrip (g, bands.toolbar);
     drawFooter (g, bands.footer);
 }

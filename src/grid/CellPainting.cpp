@@ -213,8 +213,10 @@ namespace
                               RfCellRules::compactRfBarCount (t), SignalColours::rfOrange);
     }
 
-    void paintCompactLayout (juce::Graphics& g, const CellPaintInput& in, int state)
+    void paintCompactLayout (juce::Graphics& g, const CellPaintInput& in, int state, CellLayer layer)
     {
+        const auto still = layer != CellLayer::moving;
+        const auto moving = layer != CellLayer::still;
         const auto& palette = *in.palette;
         const auto& form = in.sizeMode == 0 ? gridForm : pageForm;
         const auto P = form.padding;
@@ -223,36 +225,61 @@ namespace
                                        std::max (0.0f, (float) in.height - 2.0f - 2.0f * P) };
         const auto iw = inner.getWidth();
 
-        drawCompactHeader (g, in, form, state, inner.removeFromTop (form.headerHeight), iw);
-        drawLabelRow (g, in, form, state, inner.removeFromTop (form.labelFont + 4.0f));
+        const auto headerRow = inner.removeFromTop (form.headerHeight);
+        const auto labelRow = inner.removeFromTop (form.labelFont + 4.0f);
+
+        if (still)
+        {
+            drawCompactHeader (g, in, form, state, headerRow, iw);
+            drawLabelRow (g, in, form, state, labelRow);
+        }
 
         if (in.hasRf && in.rf != nullptr)
         {
-            drawRfRow (g, in, form, inner.removeFromTop (std::max (form.smallFont + 5.0f, 13.0f)));
+            const auto rfRow = inner.removeFromTop (std::max (form.smallFont + 5.0f, 13.0f));
+
+            if (still)
+                drawRfRow (g, in, form, rfRow);
+
             inner.removeFromTop (2.0f);
         }
 
         const auto bottom = inner.removeFromBottom (form.smallFont + 4.0f);
         const auto dbWidth = std::min (iw, 2.0f * form.smallFont);
-        drawCellText (g, "dB", bottom.withWidth (dbWidth), form.smallFont * 0.85f, false,
-                      palette[PaletteRole::secondaryText], juce::Justification::centredLeft);
-        drawCellText (g, CellRules::levelText (CellRules::shownLevelDb (in.meterMode, in.displayPeakDb, in.displayRmsDb)),
-                      bottom.withTrimmedLeft (dbWidth), form.smallFont, true,
-                      palette[state == CellRules::LevelState::clip ? PaletteRole::red : PaletteRole::primaryText],
-                      juce::Justification::centredRight);
+
+        if (still)
+            drawCellText (g, "dB", bottom.withWidth (dbWidth), form.smallFont * 0.85f, false,
+                          palette[PaletteRole::secondaryText], juce::Justification::centredLeft);
+
+        if (moving)
+            drawCellText (g, CellRules::levelText (CellRules::shownLevelDb (in.meterMode, in.displayPeakDb, in.displayRmsDb)),
+                          bottom.withTrimmedLeft (dbWidth), form.smallFont, true,
+                          palette[state == CellRules::LevelState::clip ? PaletteRole::red : PaletteRole::primaryText],
+                          juce::Justification::centredRight);
 
         if (form.page && in.hasRf && in.rf != nullptr && in.rf->quality >= 0)
         {
             inner.removeFromBottom (3.0f);
-            drawQualityDots (g, in, inner.removeFromBottom (7.0f), in.rf->quality);
+            const auto dots = inner.removeFromBottom (7.0f);
+
+            if (still)
+                drawQualityDots (g, in, dots, in.rf->quality);
+
             inner.removeFromBottom (3.0f);
         }
 
         const juce::Rectangle<float> meter { inner.getX(), inner.getY() + 2.0f, iw, std::max (0.0f, inner.getHeight() - 4.0f) };
 
-        if (meter.getHeight() >= 5.0f)
-            drawLevelMeter (g, palette, in.meterStyle, meter, CellRules::meterNorm (in.displayRmsDb),
-                            CellRules::meterNorm (in.displayPeakDb), CellRules::meterNorm (in.holdDb), in.clipping, -1);
+        // The meter's body goes with the still layer; its levels are the last of the moving one.
+        if (meter.getHeight() >= 5.0f && layer != CellLayer::moving)
+            drawLevelMeterLayer (g, palette, in.meterStyle, meter, CellRules::meterNorm (in.displayRmsDb),
+                                 CellRules::meterNorm (in.displayPeakDb), CellRules::meterNorm (in.holdDb), in.clipping, -1,
+                                 layer == CellLayer::whole ? MeterLayer::whole : MeterLayer::body);
+
+        if (meter.getHeight() >= 5.0f && layer == CellLayer::moving)
+            drawLevelMeterLayer (g, palette, in.meterStyle, meter, CellRules::meterNorm (in.displayRmsDb),
+                                 CellRules::meterNorm (in.displayPeakDb), CellRules::meterNorm (in.holdDb), in.clipping, -1,
+                                 MeterLayer::levels);
     }
 }
 
@@ -289,14 +316,21 @@ void drawBatteryIcon (juce::Graphics& g, const ThemePalette& palette, const RfCh
 
 void paintChannelCell (juce::Graphics& g, const CellPaintInput& input)
 {
+    paintChannelCellLayer (g, input, CellLayer::whole);
+}
+
+void paintChannelCellLayer (juce::Graphics& g, const CellPaintInput& input, CellLayer layer)
+{
+    jassert (layer == CellLayer::whole || input.sizeMode != 2);
     const auto state = CellRules::levelState (input.displayPeakDb, input.clipping);
 
-    paintCommon (g, input, state);
+    if (layer != CellLayer::moving)
+        paintCommon (g, input, state);
 
     if (input.sizeMode == 2)
         paintSoloLayout (g, input);
     else
-        paintCompactLayout (g, input, state);
+        paintCompactLayout (g, input, state, layer);
 }
 
 } // namespace Norvane

@@ -50,6 +50,22 @@ struct CellPaintInput
     2 page) or the solo layout (2). On the thread that owns the context. */
 void paintChannelCell (juce::Graphics& g, const CellPaintInput& input);
 
+/** The two layers of a compact cell (size mode 0 or 1). The moving layer is
+    the level text and the meter's levels (MeterLayer), drawn last; the still
+    layer is all the rest, the meter's body included. Nothing of the still
+    layer reaches what the moving one draws, so still then moving draws
+    exactly what the whole cell draws. A flash belongs to the still layer.
+    The solo layout is drawn whole only. */
+enum class CellLayer
+{
+    whole,
+    still,
+    moving
+};
+
+/** One layer of a cell, as paintChannelCell draws it. */
+void paintChannelCellLayer (juce::Graphics& g, const CellPaintInput& input, CellLayer layer);
+
 /** The battery icon, in the grid, page and solo views alike. */
 void drawBatteryIcon (juce::Graphics& g, const ThemePalette& palette, const RfChannelTelemetry& t,
                       juce::Rectangle<float> area);

@@ -25,6 +25,10 @@ ChannelCell::ChannelCell (int index, AudioEngine* audioEngine, ThemeBroadcaster*
       theme (themeBroadcaster)
 {
     jassert (isAudioChannel (index) && engine != nullptr && theme != nullptr);
+
+    // Every paint covers the whole cell, the desk's background included, so
+    // the desk need not paint beneath it.
+    setOpaque (true);
     startTimer (timerIntervalMs);
 }
 
@@ -38,7 +42,11 @@ void ChannelCell::resized() {}
 void ChannelCell::timerCallback()
 {
     stepBallistics (juce::Time::getMillisecondCounterHiRes());
-    repaint();
+
+    const auto next = CellPaintSignature::of (makePaintInput());
+
+    if (! next.has_value() || ! lastWholePaint.has_value() || *next != *lastWholePaint)
+        repaint();
 }
 
 void ChannelCell::stepBallistics (double nowMs)
@@ -109,7 +117,13 @@ void ChannelCell::paint (juce::Graphics& g)
     if (flashStartMs.has_value() && ! input.flashAlpha.has_value())
         flashStartMs.reset();
 
-    paintChannelCell (g, input);
+    if (g.getClipBounds().contains (getLocalBounds()))
+        lastWholePaint = CellPaintSignature::of (input);
+    else
+        lastWholePaint.reset();
+
+    // The desk fills its background with the window colour (entry 0) beneath the cells.
+    paintCache.paint (g, input, theme->palette()[PaletteRole::windowBackground]);
 }
 
 //==============================================================================

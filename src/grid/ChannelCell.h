@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/PressPairDetector.h"
+#include "grid/CellPaintCache.h"
 #include "grid/CellPainting.h"
 #include "grid/MeterBallistics.h"
 #include "grid/RfTrendHistory.h"
@@ -120,6 +121,11 @@ private:
 
     juce::Colour flashColour { 0x00000000 };
     std::optional<juce::int64> flashStartMs;   // monotonic
+
+    // A tick asks for a paint only when the cell would show something else
+    // than its last whole paint did.
+    CellPaintCache paintCache;
+    std::optional<CellPaintSignature> lastWholePaint;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChannelCell)
 };

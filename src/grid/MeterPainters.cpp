@@ -31,9 +31,16 @@ namespace
         return gradient;
     }
 
-    void paintClassicBar (juce::Graphics& g, const ThemePalette& palette, const ClassicBarPlan& plan)
+    bool drawsBody (MeterLayer layer) noexcept    { return layer != MeterLayer::levels; }
+    bool drawsLevels (MeterLayer layer) noexcept  { return layer != MeterLayer::body; }
+
+    void paintClassicBar (juce::Graphics& g, const ThemePalette& palette, const ClassicBarPlan& plan, MeterLayer layer)
     {
-        MeterInk::fillRounded (g, plan.trough, plan.troughColour, 2.0f);
+        if (drawsBody (layer))
+            MeterInk::fillRounded (g, plan.trough, plan.troughColour, 2.0f);
+
+        if (! drawsLevels (layer))
+            return;
 
         if (plan.bar)
             MeterInk::fillRounded (g, *plan.bar, levelGradient (palette, plan.trough, 0.6, 0.8, 1.0), 2.0f);
@@ -42,13 +49,19 @@ namespace
             MeterInk::fillPlain (g, *plan.holdMark, plan.holdColour);
     }
 
-    void paintModernMeter (juce::Graphics& g, const ThemePalette& palette, const ModernMeterPlan& plan)
+    void paintModernMeter (juce::Graphics& g, const ThemePalette& palette, const ModernMeterPlan& plan, MeterLayer layer)
     {
-        MeterInk::fillRounded (g, plan.body, plan.bodyColour, 2.5f);
-        MeterInk::strokeRounded (g, plan.body, plan.outlineColour, 2.5f, 1.0f);
+        if (drawsBody (layer))
+        {
+            MeterInk::fillRounded (g, plan.body, plan.bodyColour, 2.5f);
+            MeterInk::strokeRounded (g, plan.body, plan.outlineColour, 2.5f, 1.0f);
 
-        for (auto tick : plan.ticks)
-            MeterInk::fillPlain (g, tick, plan.tickColour);
+            for (auto tick : plan.ticks)
+                MeterInk::fillPlain (g, tick, plan.tickColour);
+        }
+
+        if (! drawsLevels (layer))
+            return;
 
         if (plan.rmsBar)
         {
@@ -129,7 +142,7 @@ namespace
         whole ladder. */
     template <typename LedOf, typename AfterLed>
     void paintRackRow (juce::Graphics& g, std::optional<juce::Rectangle<float>> bezel, float bezelCorner,
-                       int count, float corner, LedOf ledOf, AfterLed afterLed)
+                       int count, float corner, LedOf ledOf, AfterLed afterLed, MeterLayer layer = MeterLayer::whole)
     {
         constexpr float glowReach = 3.0f;
         auto bounds = bezel.value_or (juce::Rectangle<float>());
@@ -157,8 +170,11 @@ namespace
 
         const std::span<const juce::Rectangle<int>> allBodies { bodies };
 
-        if (bezel)
+        if (bezel && drawsBody (layer))
             drawLedBezel (g, *bezel, bezelCorner, allBodies);
+
+        if (! drawsLevels (layer))
+            return;
 
         const auto scopeEach = [&] (std::optional<MeterInkScope>& inner, juce::Rectangle<float> reach)
         {
@@ -215,7 +231,7 @@ namespace
         }
     }
 
-    void paintRackLadder (juce::Graphics& g, const LedLadderPlan& plan, juce::Rectangle<float> bezel)
+    void paintRackLadder (juce::Graphics& g, const LedLadderPlan& plan, juce::Rectangle<float> bezel, MeterLayer layer)
     {
         const auto ledOf = [&plan] (int i)
         {
@@ -227,7 +243,7 @@ namespace
         {
             if (const auto led = plan.led (i); led.holdOutline)
                 MeterInk::strokeRounded (g, MeterGeometry::grown (led.bounds, -0.5f), plan.holdOutlineColour(), ladderCorner, 1.2f);
-        });
+        }, layer);
     }
 
     void paintModernSteps (juce::Graphics& g, const StepIndicatorPlan& plan)
@@ -325,23 +341,29 @@ namespace
 void drawLevelMeter (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
                      float rms, float peak, float hold, bool clip, int segments)
 {
+    drawLevelMeterLayer (g, palette, style, area, rms, peak, hold, clip, segments, MeterLayer::whole);
+}
+
+void drawLevelMeterLayer (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
+                          float rms, float peak, float hold, bool clip, int segments, MeterLayer layer)
+{
     const auto levels = MeterLevels::fromInputs (rms, peak, hold, clip);
 
     switch (levelMeterLook (style))
     {
         case MeterLook::classic:
             if (segments < 1)
-                paintClassicBar (g, palette, ClassicBarPlan::make (palette, area, levels));
-            else
+                paintClassicBar (g, palette, ClassicBarPlan::make (palette, area, levels), layer);
+            else if (drawsLevels (layer))
                 paintClassicLadder (g, LedLadderPlan::classic (palette, area, levels, segments));
             break;
 
         case MeterLook::modern:
-            paintModernMeter (g, palette, ModernMeterPlan::make (palette, area, levels));
+            paintModernMeter (g, palette, ModernMeterPlan::make (palette, area, levels), layer);
             break;
 
         case MeterLook::rack:
-            paintRackLadder (g, LedLadderPlan::rack (palette, area, levels, segments), MeterGeometry::grown (area, 2.0f));
+            paintRackLadder (g, LedLadderPlan::rack (palette, area, levels, segments), MeterGeometry::grown (area, 2.0f), layer);
             break;
     }
 }

@@ -25,6 +25,20 @@ namespace Norvane
 void drawLevelMeter (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
                      float rms, float peak, float hold, bool clip, int segments);
 
+/** drawLevelMeter in two layers. The body does not depend on the levels (the
+    Classic bar's trough, the Modern body with its outline and ticks, the Rack
+    bezel; nothing for a Classic ladder); the levels are the rest, drawn over
+    it. Body then levels draws exactly what drawLevelMeter draws. */
+enum class MeterLayer
+{
+    whole,
+    body,
+    levels
+};
+
+void drawLevelMeterLayer (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,
+                          float rms, float peak, float hold, bool clip, int segments, MeterLayer layer);
+
 /** A vertical five-step bar filling from the bottom; step i is lit when i < lit.
     Style 1 Modern, 2 Rack, anything else Classic (as for the two below). */
 void drawBarIndicator (juce::Graphics& g, const ThemePalette& palette, int style, juce::Rectangle<float> area,

@@ -35,6 +35,8 @@ struct RfChannelTelemetry
     bool interference = false;
     bool encrypted = false;
     juce::int64 lastUpdateMs = 0;   // wall clock; 0 = never
+
+    bool operator== (const RfChannelTelemetry&) const = default;
 };
 
 /** The active-antenna code as shown on the cells and the overview:
