@@ -232,7 +232,7 @@ namespace
         ChangeCase { "level", [] (auto& c) { c.input.displayRmsDb -= 5.0f; } },
         ChangeCase { "hold", [] (auto& c) { c.input.holdDb = -2.0f; } },
         ChangeCase { "meter mode", [] (auto& c) { c.input.meterMode = 1; } }),
-        [] (const auto& info) { auto name = std::string (info.param.name); std::replace (name.begin(), name.end(), ' ', '_'); return name; });
+        [] (const auto& testInfo) { auto name = std::string (testInfo.param.name); std::replace (name.begin(), name.end(), ' ', '_'); return name; });
 
     TEST (CellPaintCache, KeepsDrawingStillLayersOnlyWhenTheyChange)
     {

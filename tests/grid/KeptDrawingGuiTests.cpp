@@ -83,6 +83,6 @@ namespace
         BandPlacement { "200 %", juce::AffineTransform::scale (2.0f) },
         BandPlacement { "half-pixel origin", juce::AffineTransform::translation (0.5f, 0.5f) },
         BandPlacement { "125 % and a quarter-pixel origin", juce::AffineTransform::scale (1.25f).translated (0.25f, 0.75f) }),
-        [] (const auto& info) { return "placement" + std::to_string (info.index); });
+        [] (const auto& testInfo) { return "placement" + std::to_string (testInfo.index); });
 }
 }
