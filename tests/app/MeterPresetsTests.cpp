@@ -123,6 +123,17 @@ namespace
         ParseCase { "nested deeper than any presets file", std::string (100000, '[') + std::string (100000, ']'), -1 }),
         [] (const auto& testInfo) { return juce::String (testInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
+    TEST (MeterPresets, ANumberBeyondADoubleKeepsItsMeaningWhenAnotherPresetIsSaved)
+    {
+        auto presets = presetsFrom (R"([{"name": "Far", "meterStyle": 1e700}, {"name": "Low", "meterStyle": -1e700}])");
+        MeterPresets::store (presets, MeterPresets::makePreset ("New", defaultLabels(), {}, 1));
+
+        const auto reloaded = presetsFrom (MeterPresets::toText (presets).toRawUTF8());
+        ASSERT_EQ (reloaded.size(), 3);
+        EXPECT_EQ (MeterPresets::lookOf (reloaded[0], 1).meterStyle, 2);
+        EXPECT_EQ (MeterPresets::lookOf (reloaded[1], 1).meterStyle, 0);
+    }
+
     //==============================================================================
     TEST (MeterPresets, StoringReplacesTheFirstOfTheSameNameInPlaceOrAppends)
     {
@@ -204,6 +215,8 @@ namespace
         ApplyCase { "negative meter style", R"({"meterStyle": -3})", {}, {}, 0 },
         ApplyCase { "meter style as text", R"({"meterStyle": "2"})", {}, {}, 2 },
         ApplyCase { "meter style far beyond int", R"({"meterStyle": 1e300})", {}, {}, 2 },
+        ApplyCase { "whole meter style just beyond int", R"({"meterStyle": 4294967296})", {}, {}, 2 },
+        ApplyCase { "negative whole meter style beyond int", R"({"meterStyle": -4294967294})", {}, {}, 0 },
         ApplyCase { "not an object", "7", {}, {}, 1 },
         ApplyCase { "an array", R"(["labels", "A"])", {}, {}, 1 }),
         [] (const auto& testInfo) { return juce::String (testInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
