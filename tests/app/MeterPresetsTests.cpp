@@ -134,6 +134,31 @@ namespace
         EXPECT_EQ (MeterPresets::lookOf (reloaded[1], 1).meterStyle, 0);
     }
 
+    TEST (MeterPresets, CharactersBeyondTheBasicPlaneSurviveTheFile)
+    {
+        auto labels = defaultLabels();
+        labels[0] = juce::String::fromUTF8 ("\xf0\x9f\x8e\xa4 VOX");                  // U+1F3A4
+        labels[1] = juce::String::fromUTF8 ("GTR \xf0\x9d\x84\x9e\xf0\x9f\x8e\xb8");    // U+1D11E U+1F3B8
+        const auto name = juce::String::fromUTF8 ("Show \xf0\x9f\x8e\xad");             // U+1F3AD
+
+        auto presets = presetsFrom ("[]");
+        MeterPresets::store (presets, MeterPresets::makePreset (name, labels, {}, 1));
+
+        // Saved twice: what the first save wrote is read, then rewritten.
+        const auto once = presetsFrom (MeterPresets::toText (presets).toRawUTF8());
+        const auto twice = presetsFrom (MeterPresets::toText (once).toRawUTF8());
+
+        for (const auto& reloaded : { once, twice })
+        {
+            ASSERT_EQ (reloaded.size(), 1);
+            EXPECT_EQ (MeterPresets::titleOf (reloaded[0]), name);
+
+            const auto look = MeterPresets::lookOf (reloaded[0], 1);
+            EXPECT_EQ (look.labels[0].value_or ("?"), labels[0]);
+            EXPECT_EQ (look.labels[1].value_or ("?"), labels[1]);
+        }
+    }
+
     //==============================================================================
     TEST (MeterPresets, StoringReplacesTheFirstOfTheSameNameInPlaceOrAppends)
     {
