@@ -4,7 +4,6 @@
 #include "platform/BoundedJson.h"
 
 #include <cmath>
-#include <vector>
 
 namespace Norvane::MeterPresets
 {
@@ -22,55 +21,21 @@ namespace
         return juce::jlimit (0, 2, (int) value);
     }
 
-    /** JUCE's JSON writer escapes a character beyond U+FFFF as a surrogate
-        pair, and its reader takes the two halves as two characters: joined
-        here, or every emoji in a label would break at the file's first
-        rewrite. */
-    juce::String joinSurrogatePairs (const juce::String& text)
-    {
-        std::vector<juce::juce_wchar> chars;
-        bool joined = false;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-
-            if (c >= 0xdc00 && c <= 0xdfff && ! chars.empty() && chars.back() >= 0xd800 && chars.back() <= 0xdbff)
-            {
-                chars.back() = 0x10000 + ((chars.back() - 0xd800) << 10) + (c - 0xdc00);
-                joined = true;
-            }
-            else
-            {
-                chars.push_back (c);
-            }
-        }
-
-        if (! joined)
-            return text;
-
-        chars.push_back (0);
-        return juce::String (juce::CharPointer_UTF32 (chars.data()));
-    }
-
-    /** What JUCE's reader gives, mended where a rewrite would change it: a
-        number too large for a double parses as infinity, which JSON cannot
-        hold (it would be written as null); the largest number that survives a
-        rewrite means the same. Strings get their surrogate pairs joined. */
-    void mendParsed (juce::var& value)
+    /** A number too large for a double parses as infinity, which JSON cannot
+        hold: a rewrite would turn it into null and change what the preset
+        means. The largest number that survives a rewrite means the same. */
+    void replaceInfinities (juce::var& value)
     {
         constexpr double largest = 1.0e308;
 
         if (value.isDouble() && std::isinf ((double) value))
             value = (double) value > 0 ? largest : -largest;
-        else if (value.isString())
-            value = joinSurrogatePairs (value.toString());
         else if (auto* array = value.getArray())
             for (auto& element : *array)
-                mendParsed (element);
+                replaceInfinities (element);
         else if (auto* object = value.getDynamicObject())
             for (int i = 0; i < object->getProperties().size(); ++i)
-                mendParsed (*object->getProperties().getVarPointerAt (i));
+                replaceInfinities (*object->getProperties().getVarPointerAt (i));
     }
 }
 
@@ -81,7 +46,7 @@ std::optional<juce::var> parse (const juce::String& text)
     if (! parsed.isArray())
         return std::nullopt;
 
-    mendParsed (parsed);
+    replaceInfinities (parsed);
     return parsed;
 }
 
