@@ -3,6 +3,8 @@
 #include "app/DeskSettings.h"
 #include "platform/BoundedJson.h"
 
+#include <cmath>
+
 namespace Norvane::MeterPresets
 {
 namespace
@@ -11,11 +13,29 @@ namespace
 
     int readMeterStyle (const juce::var& value)
     {
-        // A double out of int's range must not reach the int conversion.
-        if (value.isDouble())
+        // A number out of int's range must not reach the int conversion,
+        // where a double is undefined and an int64 wraps round.
+        if (value.isDouble() || value.isInt64())
             return (int) juce::jlimit (0.0, 2.0, (double) value);
 
         return juce::jlimit (0, 2, (int) value);
+    }
+
+    /** A number too large for a double parses as infinity, which JSON cannot
+        hold: a rewrite would turn it into null and change what the preset
+        means. The largest number that survives a rewrite means the same. */
+    void replaceInfinities (juce::var& value)
+    {
+        constexpr double largest = 1.0e308;
+
+        if (value.isDouble() && std::isinf ((double) value))
+            value = (double) value > 0 ? largest : -largest;
+        else if (auto* array = value.getArray())
+            for (auto& element : *array)
+                replaceInfinities (element);
+        else if (auto* object = value.getDynamicObject())
+            for (int i = 0; i < object->getProperties().size(); ++i)
+                replaceInfinities (*object->getProperties().getVarPointerAt (i));
     }
 }
 
@@ -26,6 +46,7 @@ std::optional<juce::var> parse (const juce::String& text)
     if (! parsed.isArray())
         return std::nullopt;
 
+    replaceInfinities (parsed);
     return parsed;
 }
 

@@ -1,7 +1,54 @@
 #include "platform/BoundedJson.h"
 
+#include <vector>
+
 namespace Norvane::BoundedJson
 {
+namespace
+{
+    /** JUCE's JSON writer escapes a character beyond U+FFFF as a surrogate
+        pair, and its reader takes the two halves as two characters: joined
+        here, or such a character (an emoji in a name) would break at a
+        file's first rewrite. */
+    juce::String joinSurrogatePairs (const juce::String& text)
+    {
+        std::vector<juce::juce_wchar> chars;
+        bool joined = false;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c >= 0xdc00 && c <= 0xdfff && ! chars.empty() && chars.back() >= 0xd800 && chars.back() <= 0xdbff)
+            {
+                chars.back() = 0x10000 + ((chars.back() - 0xd800) << 10) + (c - 0xdc00);
+                joined = true;
+            }
+            else
+            {
+                chars.push_back (c);
+            }
+        }
+
+        if (! joined)
+            return text;
+
+        chars.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (chars.data()));
+    }
+
+    void joinSurrogatePairsIn (juce::var& value)
+    {
+        if (value.isString())
+            value = joinSurrogatePairs (value.toString());
+        else if (auto* array = value.getArray())
+            for (auto& element : *array)
+                joinSurrogatePairsIn (element);
+        else if (auto* object = value.getDynamicObject())
+            for (int i = 0; i < object->getProperties().size(); ++i)
+                joinSurrogatePairsIn (*object->getProperties().getVarPointerAt (i));
+    }
+}
 
 bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexcept
 {
@@ -67,7 +114,9 @@ juce::var parse (const juce::String& text, int maxDepth)
     if (! nestsWithin (text, maxDepth))
         return {};
 
-    return juce::JSON::parse (text);
+    auto parsed = juce::JSON::parse (text);
+    joinSurrogatePairsIn (parsed);
+    return parsed;
 }
 
 } // namespace Norvane::BoundedJson

@@ -16,6 +16,8 @@ namespace Norvane::BoundedJson
     /** juce::JSON::parse for text from files and the network. JUCE's parser
         recurses once per level without a limit, so a text that nests deeper
         than maxDepth is not parsed at all and reads as malformed: a void var.
+        Escaped surrogate pairs (as JUCE's writer gives characters beyond
+        U+FFFF) come out as one character, so a file reads back as written.
         Any thread. */
     juce::var parse (const juce::String& text, int maxDepth);
 }

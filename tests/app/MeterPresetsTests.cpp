@@ -123,6 +123,42 @@ namespace
         ParseCase { "nested deeper than any presets file", std::string (100000, '[') + std::string (100000, ']'), -1 }),
         [] (const auto& testInfo) { return juce::String (testInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
+    TEST (MeterPresets, ANumberBeyondADoubleKeepsItsMeaningWhenAnotherPresetIsSaved)
+    {
+        auto presets = presetsFrom (R"([{"name": "Far", "meterStyle": 1e700}, {"name": "Low", "meterStyle": -1e700}])");
+        MeterPresets::store (presets, MeterPresets::makePreset ("New", defaultLabels(), {}, 1));
+
+        const auto reloaded = presetsFrom (MeterPresets::toText (presets).toRawUTF8());
+        ASSERT_EQ (reloaded.size(), 3);
+        EXPECT_EQ (MeterPresets::lookOf (reloaded[0], 1).meterStyle, 2);
+        EXPECT_EQ (MeterPresets::lookOf (reloaded[1], 1).meterStyle, 0);
+    }
+
+    TEST (MeterPresets, CharactersBeyondTheBasicPlaneSurviveTheFile)
+    {
+        auto labels = defaultLabels();
+        labels[0] = juce::String::fromUTF8 ("\xf0\x9f\x8e\xa4 VOX");                  // U+1F3A4
+        labels[1] = juce::String::fromUTF8 ("GTR \xf0\x9d\x84\x9e\xf0\x9f\x8e\xb8");    // U+1D11E U+1F3B8
+        const auto name = juce::String::fromUTF8 ("Show \xf0\x9f\x8e\xad");             // U+1F3AD
+
+        auto presets = presetsFrom ("[]");
+        MeterPresets::store (presets, MeterPresets::makePreset (name, labels, {}, 1));
+
+        // Saved twice: what the first save wrote is read, then rewritten.
+        const auto once = presetsFrom (MeterPresets::toText (presets).toRawUTF8());
+        const auto twice = presetsFrom (MeterPresets::toText (once).toRawUTF8());
+
+        for (const auto& reloaded : { once, twice })
+        {
+            ASSERT_EQ (reloaded.size(), 1);
+            EXPECT_EQ (MeterPresets::titleOf (reloaded[0]), name);
+
+            const auto look = MeterPresets::lookOf (reloaded[0], 1);
+            EXPECT_EQ (look.labels[0].value_or ("?"), labels[0]);
+            EXPECT_EQ (look.labels[1].value_or ("?"), labels[1]);
+        }
+    }
+
     //==============================================================================
     TEST (MeterPresets, StoringReplacesTheFirstOfTheSameNameInPlaceOrAppends)
     {
@@ -204,6 +240,8 @@ namespace
         ApplyCase { "negative meter style", R"({"meterStyle": -3})", {}, {}, 0 },
         ApplyCase { "meter style as text", R"({"meterStyle": "2"})", {}, {}, 2 },
         ApplyCase { "meter style far beyond int", R"({"meterStyle": 1e300})", {}, {}, 2 },
+        ApplyCase { "whole meter style just beyond int", R"({"meterStyle": 4294967296})", {}, {}, 2 },
+        ApplyCase { "negative whole meter style beyond int", R"({"meterStyle": -4294967294})", {}, {}, 0 },
         ApplyCase { "not an object", "7", {}, {}, 1 },
         ApplyCase { "an array", R"(["labels", "A"])", {}, {}, 1 }),
         [] (const auto& testInfo) { return juce::String (testInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });

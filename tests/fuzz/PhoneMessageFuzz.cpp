@@ -7,7 +7,8 @@
 
 // One text frame from a phone, taken the way a session takes it: parsed, its
 // channel choice and its chat line read, the chat line stored and sent to every
-// phone. Nothing accepted nests deeper than the parser's limit, a phone never
+// phone. Only strict JSON is accepted, and nothing accepted nests deeper than
+// the parser's limit, not even under names it drops; a phone never
 // speaks as the desk, and what the desk writes back is JSON a browser reads,
 // holding what was stored.
 
@@ -22,6 +23,35 @@ namespace
                 return true;
 
         return false;
+    }
+
+    /** How deep arrays and objects nest in strict JSON text, where strings
+        are double-quoted and a backslash escapes the next character. */
+    int nestingOfText (const std::uint8_t* data, size_t size)
+    {
+        int depth = 0, deepest = 0;
+        bool inString = false;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            const auto c = data[i];
+
+            if (inString)
+            {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+            }
+            else if (c == '"')
+                inString = true;
+            else if (c == '[' || c == '{')
+                deepest = juce::jmax (deepest, ++depth);
+            else if (c == ']' || c == '}')
+                --depth;
+        }
+
+        return deepest;
     }
 
     /** The text as it survives the trip to a phone: no UTF-8 exists for a
@@ -53,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     Fuzz::require (PhoneInput::isValidUtf8 (data, size), "only valid UTF-8 is parsed");
     Fuzz::require (message.getDynamicObject() != nullptr, "an accepted message is an object");
-    Fuzz::require (Fuzz::nestingOf (message) <= PhoneInput::maxNesting, "nothing accepted nests deeper than the limit");
+    Fuzz::require (Testing::isStrictJson ({ reinterpret_cast<const char*> (data), size }), "only strict JSON is accepted");
+    Fuzz::require (nestingOfText (data, size) <= PhoneInput::maxNesting && Fuzz::nestingOf (message) <= PhoneInput::maxNesting,
+                   "nothing accepted nests deeper than the limit");
 
     if (const auto channel = PhoneInput::selectedChannel (message))
         Fuzz::require (*channel >= PhoneInput::lowestChannel && *channel <= PhoneInput::highestChannel,

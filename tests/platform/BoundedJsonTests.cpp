@@ -40,6 +40,24 @@ namespace
         }
     }
 
+    TEST (BoundedJson, WhatJucesWriterEscapesReadsBackAsWritten)
+    {
+        // U+1F3A4, a lone high surrogate, a pair split by another character.
+        const auto text = juce::String::fromUTF8 ("A\xf0\x9f\x8e\xa4 B");
+        auto* object = new juce::DynamicObject();
+        const juce::var written (object);
+        object->setProperty ("name", text);
+        object->setProperty ("list", juce::Array<juce::var> { text, 7 });
+
+        const auto read = BoundedJson::parse (juce::JSON::toString (written), 8);
+        EXPECT_EQ (read["name"].toString(), text);
+        EXPECT_EQ (read["list"][0].toString(), text);
+
+        const auto lone = BoundedJson::parse (R"(["\ud83c", "\ud83cx\udfa4"])", 8);
+        EXPECT_EQ (lone[0].toString().length(), 1);
+        EXPECT_EQ (lone[1].toString().length(), 3);
+    }
+
     TEST_P (BoundedJsonTest, CountsEveryLevelTheParserWouldEnter)
     {
         const auto text = juce::String::fromUTF8 (GetParam().json);
