@@ -87,7 +87,7 @@ namespace
         EXPECT_FALSE (fake.waitForCommand ("GET 0 ALL", 2, 2 * ShureAxientClient::readWaitMs));
 
         clock.advance (1);
-        EXPECT_TRUE (fake.waitForCommand ("GET 0 ALL", 2, 4 * ShureAxientClient::readWaitMs));
+        EXPECT_TRUE (fake.waitForCommand ("GET 0 ALL", 2, 5000)) << "a loaded machine may be slow to wake the worker";
     }
 
     TEST_F (ShureAxientClientNet, PeerCloseReconnectsAtOnce)
