@@ -195,14 +195,15 @@ test("a page from the desk blinks over everything until tapped, or for six secon
   await overlay.waitFor({ state: "visible" });
   assert.equal(await overlay.textContent(), "Come to the desk");
   assert.equal(await overlay.evaluate((el) => getComputedStyle(el).animationName), "blink");
+  await page.waitForTimeout(2500);   // the first page's own six seconds run on
   await overlay.click();
   await overlay.waitFor({ state: "hidden" });
 
   await harness.command("page Second call");
   await overlay.waitFor({ state: "visible" });
-  await page.waitForTimeout(5000);
-  assert.ok(await overlay.isVisible());
-  await overlay.waitFor({ state: "hidden", timeout: 2500 });
+  await page.waitForTimeout(4000);   // past the end of the first page's six seconds
+  assert.ok(await overlay.isVisible(), "an earlier page's time does not cut a newer page short");
+  await overlay.waitFor({ state: "hidden", timeout: 4000 });
 });
 
 test("a desk restart with a new code brings the gate back, and the new code pairs", async () => {
