@@ -58,9 +58,20 @@ tavix_install_browser_test_tools() {
     fi
 }
 
-tavix_build() {
+tavix_configure() {
     cmake -S "$TAVIX_ROOT" -B "$TAVIX_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+# Everything: the desk, the tests, their tools and the benchmarks.
+tavix_build() {
+    tavix_configure "$@"
     cmake --build "$TAVIX_BUILD_DIR" --parallel "$(nproc)"
+}
+
+# Only the desk and what it links, so a first start does not wait for the tests.
+tavix_build_desk() {
+    tavix_configure "$@"
+    cmake --build "$TAVIX_BUILD_DIR" --parallel "$(nproc)" --target tavix
 }
 
 # The fuzz targets (tests/fuzz) are a clang project of their own, in their own

@@ -8,20 +8,55 @@ AuxiliaryWindow::AuxiliaryWindow (const juce::String& title, juce::Colour backgr
 {
 }
 
+AuxiliaryWindow* AuxiliaryWindow::create (const juce::String& title, juce::Colour background,
+                                          std::unique_ptr<juce::Component> content, bool resizable)
+{
+    auto* window = new AuxiliaryWindow (title, background);
+    window->setUsingNativeTitleBar (true);
+    window->setContentOwned (content.release(), true);
+    window->setResizable (resizable, false);
+    return window;
+}
+
+juce::Component::SafePointer<juce::DialogWindow> AuxiliaryWindow::show (AuxiliaryWindow* window)
+{
+    window->setVisible (true);
+    window->toFront (true);
+    return juce::Component::SafePointer<juce::DialogWindow> (window);
+}
+
 juce::Component::SafePointer<juce::DialogWindow> AuxiliaryWindow::open (const juce::String& title,
                                                                          juce::Colour background,
                                                                          std::unique_ptr<juce::Component> content,
                                                                          bool resizable,
                                                                          juce::Component* centreAround)
 {
-    auto* window = new AuxiliaryWindow (title, background);
-    window->setUsingNativeTitleBar (true);
-    window->setContentOwned (content.release(), true);
-    window->setResizable (resizable, false);
+    auto* window = create (title, background, std::move (content), resizable);
     window->centreAroundComponent (centreAround, window->getWidth(), window->getHeight());
-    window->setVisible (true);
-    window->toFront (true);
-    return juce::Component::SafePointer<juce::DialogWindow> (window);
+    return show (window);
+}
+
+juce::Component::SafePointer<juce::DialogWindow> AuxiliaryWindow::openOnScreen (const juce::String& title,
+                                                                                 juce::Colour background,
+                                                                                 std::unique_ptr<juce::Component> content,
+                                                                                 bool resizable,
+                                                                                 const juce::Component* screenOf)
+{
+    auto* window = create (title, background, std::move (content), resizable);
+
+    // JUCE centres a window without a reference on the active window, which
+    // is the desk; these windows belong in the middle of the screen.
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = screenOf != nullptr && screenOf->isShowing()
+                              ? displays.getDisplayForRect (screenOf->getScreenBounds())
+                              : displays.getPrimaryDisplay();
+
+    if (display != nullptr)
+        window->setBounds (window->getBounds().withCentre (display->userArea.getCentre()));
+    else
+        window->centreWithSize (window->getWidth(), window->getHeight());
+
+    return show (window);
 }
 
 bool AuxiliaryWindow::bringToFront (juce::Component::SafePointer<juce::DialogWindow>& window)

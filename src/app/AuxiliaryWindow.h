@@ -23,6 +23,15 @@ public:
                                                                    bool resizable,
                                                                    juce::Component* centreAround);
 
+    /** Opens a window like open() does, centred on the screen that shows
+        screenOf (the main screen when that is not on any), wherever on that
+        screen screenOf itself stands. */
+    static juce::Component::SafePointer<juce::DialogWindow> openOnScreen (const juce::String& title,
+                                                                           juce::Colour background,
+                                                                           std::unique_ptr<juce::Component> content,
+                                                                           bool resizable,
+                                                                           const juce::Component* screenOf);
+
     /** The desk's "open or bring to front" rule: brings an open window to the
         front with keyboard focus and returns true; false when it is gone. */
     static bool bringToFront (juce::Component::SafePointer<juce::DialogWindow>& window);
@@ -32,6 +41,10 @@ public:
 
 private:
     AuxiliaryWindow (const juce::String& title, juce::Colour background);
+
+    static AuxiliaryWindow* create (const juce::String& title, juce::Colour background,
+                                    std::unique_ptr<juce::Component> content, bool resizable);
+    static juce::Component::SafePointer<juce::DialogWindow> show (AuxiliaryWindow* window);
 
     /** JUCE's dialog only hides itself on escape; the desk would then keep a
         live pointer to an invisible window and bring that back instead of a

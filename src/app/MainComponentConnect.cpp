@@ -19,8 +19,8 @@ void MainComponent::showPhoneListenWindow()
     if (AuxiliaryWindow::bringToFront (phoneListenWindow))
         return;
 
-    phoneListenWindow = AuxiliaryWindow::open ("Phone Listen", juce::Colour (PhoneConnectComponent::backgroundArgb),
-                                               makePhoneConnectPanel(), false, this);
+    phoneListenWindow = AuxiliaryWindow::openOnScreen ("Phone Listen", juce::Colour (PhoneConnectComponent::backgroundArgb),
+                                                       makePhoneConnectPanel(), false, this);
 }
 
 void MainComponent::refreshPhoneListenWindow()

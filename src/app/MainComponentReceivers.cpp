@@ -84,7 +84,9 @@ void MainComponent::showScanResults (const juce::Array<DiscoveredReceiver>& find
         return;
     }
 
-    ReceiverAdding::scanResultsMenu (finds).showMenuAsync (
+    auto menu = ReceiverAdding::scanResultsMenu (finds);
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&setupButton),
         [safeThis = juce::Component::SafePointer<MainComponent> (this), finds,
          addAllItemId = ReceiverAdding::addAllId (finds.size())] (int chosenId)

@@ -3,6 +3,7 @@
 #include "look/ThemeBroadcaster.h"
 #include "phone/PhoneConnectComponent.h"
 
+#include "support/MenuPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,11 @@ namespace
 
         bool chatItemEnabled()
         {
-            for (juce::PopupMenu::MenuItemIterator it (desk.buildSetupMenu()); it.next();)
-                if (it.getItem().text == "Chat / paging window...")
-                    return it.getItem().isEnabled;
+            // The iterator and the item keep references into the menu: it must outlive both.
+            const auto menu = desk.buildSetupMenu();
+
+            if (const auto* item = Testing::findMenuItem (menu, "Chat / paging window..."))
+                return item->isEnabled;
 
             ADD_FAILURE() << "no chat item";
             return false;

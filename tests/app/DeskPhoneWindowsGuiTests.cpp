@@ -113,5 +113,37 @@ namespace
         EXPECT_EQ (chat.getComponent(), nullptr) << "no chat view outlives the server it talks to";
         EXPECT_EQ (connect.getComponent(), nullptr);
     }
+
+    /** Both phone windows open in the middle of the desk's screen, not over
+        the desk wherever the desk stands. */
+    TEST_F (DeskPhoneWindowsTest, PhoneWindowsOpenCentredOnTheScreen)
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE (display, nullptr);
+        const auto screenCentre = display->userArea.getCentre();
+
+        juce::DocumentWindow deskWindow ("desk", juce::Colours::black, 0);
+        deskWindow.setContentNonOwned (&desk, false);
+        deskWindow.setBounds (display->userArea.getX() + 10, display->userArea.getY() + 20, 500, 400);
+        deskWindow.setVisible (true);
+        ASSERT_GT (desk.getScreenBounds().getCentre().getDistanceFrom (screenCentre), 100);
+
+        const auto expectCentred = [&] (juce::Component* window, const char* which)
+        {
+            ASSERT_NE (window, nullptr) << which;
+            EXPECT_LE (window->getScreenBounds().getCentre().getDistanceFrom (screenCentre), 1) << which;
+            EXPECT_TRUE (display->userArea.contains (window->getScreenBounds())) << which;
+        };
+
+        desk.showPhoneListenWindow();
+        expectCentred (desk.getPhoneListenWindow(), "Phone Listen");
+
+        desk.chatWindowSelected();
+        expectCentred (desk.getChatWindow(), "chat");
+
+        delete desk.getChatWindow();
+        delete desk.getPhoneListenWindow();
+        deskWindow.clearContentComponent();
+    }
 }
 }

@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
+#include "look/DeskLookAndFeel.h"
 #include "look/ThemeBroadcaster.h"
 #include "platform/PlatformFolders.h"
 #include "rf/RawReceiverLog.h"
@@ -8,6 +9,7 @@
 
 #include "support/BlockingHostLookup.h"
 #include "support/FakeAxientReceiver.h"
+#include "support/MenuPaths.h"
 #include "support/ScriptedTcpHost.h"
 #include "support/TestSupport.h"
 
@@ -259,8 +261,18 @@ namespace
         calls.runAll();
         EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu over the lock";
 
+        desk->toggleTheme();
+        pumpMessages (30);
         desk->unlock();
-        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the finds are offered once unlocked";
+
+        // In the desk's look, as its other menus are, and in the theme of the moment.
+        auto* menu = shownMenuWindow();
+        ASSERT_NE (menu, nullptr) << "the finds are offered once unlocked";
+        EXPECT_NE (dynamic_cast<DeskLookAndFeel*> (&menu->getLookAndFeel()), nullptr);
+        EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), lightPalette[PaletteRole::panelBackground]);
+        EXPECT_EQ (menu->findColour (juce::PopupMenu::textColourId), lightPalette[PaletteRole::primaryText]);
+
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
         pumpMessages (50);
         EXPECT_EQ (desk->getReceivers().getNumSources(), 0) << "a dismissed menu adds nothing";
         EXPECT_EQ (boxes.shown.size(), 1u);

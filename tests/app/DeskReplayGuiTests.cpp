@@ -5,6 +5,7 @@
 #include "look/ThemeBroadcaster.h"
 #include "platform/PlatformFolders.h"
 
+#include "support/MenuPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,6 @@ namespace
                 titles.add (window->getName());
 
         return titles;
-    }
-
-    /** The popup menu on the screen, if any. */
-    juce::Component* shownMenu()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-                return c;
-
-        return nullptr;
     }
 
     juce::String replayTitle (int channel)
@@ -216,7 +205,7 @@ namespace
         void expectDeskLook (const ThemePalette& palette)
         {
             Testing::pumpMessages (50);
-            auto* menu = shownMenu();
+            auto* menu = Testing::shownMenuWindow();
             ASSERT_NE (menu, nullptr);
             EXPECT_NE (dynamic_cast<DeskLookAndFeel*> (&menu->getLookAndFeel()), nullptr);
             EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), palette[PaletteRole::panelBackground]);

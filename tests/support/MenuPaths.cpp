@@ -69,4 +69,15 @@ bool chooseMenuItem (const juce::PopupMenu& menu, const juce::String& path)
     return true;
 }
 
+juce::Component* shownMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+
+    return nullptr;
+}
+
 } // namespace Norvane::Testing

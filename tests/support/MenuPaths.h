@@ -19,4 +19,7 @@ const juce::PopupMenu::Item* findMenuItem (const juce::PopupMenu& menu, const ju
     when there is no such item or it is disabled. */
 bool chooseMenuItem (const juce::PopupMenu& menu, const juce::String& path);
 
+/** The window of the popup menu on the screen, if any. */
+juce::Component* shownMenuWindow();
+
 } // namespace Norvane::Testing
