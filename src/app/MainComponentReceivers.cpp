@@ -153,7 +153,7 @@ void MainComponent::showRawReceiverLog()
         return;
 
     rawLogWindow = AuxiliaryWindow::open (RawReceiverLog::windowTitle, juce::Colour (RawReceiverLog::backgroundArgb),
-                                          RawReceiverLog::makeView (rfSources.rawLog()), true, this);
+                                          RawReceiverLog::makeView (rfSources), true, this);
 }
 
 } // namespace Norvane

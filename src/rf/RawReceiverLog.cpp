@@ -5,12 +5,13 @@
 namespace Norvane::RawReceiverLog
 {
 
-juce::String text (const juce::StringArray& rawLogLines)
+juce::String text (const RfSourceSet& sources)
 {
-    return rawLogLines.joinIntoString ("\n") + "\n\n(Close and reopen to refresh.)";
+    const juce::String hint ("\n\n(Close and reopen to refresh.)");
+    return sources.rawLog (maxTextBytes - hint.getNumBytesAsUTF8()).joinIntoString ("\n") + hint;
 }
 
-std::unique_ptr<juce::TextEditor> makeView (const juce::StringArray& rawLogLines)
+std::unique_ptr<juce::TextEditor> makeView (const RfSourceSet& sources)
 {
     auto view = std::make_unique<juce::TextEditor>();
     view->setMultiLine (true);
@@ -20,8 +21,11 @@ std::unique_ptr<juce::TextEditor> makeView (const juce::StringArray& rawLogLines
     view->setFont (jetbrainsFont (12.0f, false));
     view->setColour (juce::TextEditor::backgroundColourId, juce::Colour (backgroundArgb));
     view->setColour (juce::TextEditor::textColourId, juce::Colour (textArgb));
-    view->setText (text (rawLogLines), juce::dontSendNotification);
+    // Sized first: laid out at no width, every run of text would be broken
+    // into one-character lines, at a cost that grows with the square of
+    // the run's length.
     view->setSize (640, 480);
+    view->setText (text (sources), juce::dontSendNotification);
     return view;
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "rf/RfSourceSet.h"
+
 namespace Norvane
 {
 
@@ -15,11 +17,17 @@ namespace RawReceiverLog
     constexpr juce::uint32 backgroundArgb = 0xFF0A121F;
     constexpr juce::uint32 textArgb = 0xFFF5EDD8;
 
-    /** The set's raw log lines, then the hint that the text is a snapshot. */
-    juce::String text (const juce::StringArray& rawLogLines);
+    /** What the window shows at most. A text editor lays out text in
+        quadratic time, so the whole of four receivers' logs could hold the
+        message thread for seconds. */
+    constexpr size_t maxTextBytes = 128 * 1024;
+
+    /** The set's raw log lines, then the hint that the text is a snapshot;
+        at most maxTextBytes of UTF-8 in all. */
+    juce::String text (const RfSourceSet& sources);
 
     /** A read-only 640 x 480 editor showing that text. */
-    std::unique_ptr<juce::TextEditor> makeView (const juce::StringArray& rawLogLines);
+    std::unique_ptr<juce::TextEditor> makeView (const RfSourceSet& sources);
 }
 
 } // namespace Norvane

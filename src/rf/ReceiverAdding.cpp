@@ -10,7 +10,7 @@ namespace
     int firstChannelFrom (const juce::String& chText)
     {
         const auto ch = AxientText::parseInteger (chText);
-        return ch >= 1 ? ch : 0;
+        return ch >= 1 ? juce::jmin (ch, maxFirstChannel) : 0;
     }
 }
 

@@ -30,7 +30,14 @@ namespace ReceiverAdding
 
     constexpr int axientDialogChannels = 4;   // the receiver's MODEL reply corrects it
 
-    /** The Axient dialog's outcome: nothing unless Connect (1) with an address. */
+    /** Any first channel above 64 maps nothing, so capping it changes no
+        mapping; it keeps first channel plus channel count far from the int
+        limit. */
+    constexpr int maxFirstChannel = 9999;
+
+    /** The Axient dialog's outcome: nothing unless Connect (1) with an
+        address. The first channel is read like atoi, below 1 gives 0 (match
+        by name) and above maxFirstChannel gives maxFirstChannel. */
     std::optional<Request> fromAxientDialog (int result, const juce::String& ipText, const juce::String& chText);
 
     /** The EW-DX dialog's outcome; the channel count is kept to 1..4. */

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/WorkerThread.h"
+#include "rf/WireText.h"
 
 namespace Norvane
 {
@@ -16,6 +17,11 @@ namespace
     double nowMs()
     {
         return juce::Time::getMillisecondCounterHiRes();
+    }
+
+    juce::String replyText (const juce::MemoryBlock& reply)
+    {
+        return decodeWireText (static_cast<const char*> (reply.getData()), reply.getSize());
     }
 
     /** One network's sweep, shared by the sweeping thread and its probes, so a
@@ -82,10 +88,13 @@ namespace ReceiverDiscovery
 
         if (namesModel)
         {
-            const auto model = reply.fromFirstOccurrenceOf ("MODEL", false, true)
-                                   .removeCharacters ("{}>")
-                                   .trim()
-                                   .initialSectionNotContaining (" \t\r\n");
+            // The menu shows it beside the address: nothing that acts on the
+            // view, and no run long enough to push the address off the screen.
+            const auto model = plainWireText (reply.fromFirstOccurrenceOf ("MODEL", false, true)
+                                                  .removeCharacters ("{}>")
+                                                  .trim()
+                                                  .initialSectionNotContaining (" \t\r\n"),
+                                              maxModelChars);
 
             if (model.isNotEmpty())
                 return model;
@@ -127,14 +136,13 @@ juce::String probeAxientModel (const juce::String& host, int port, const ScanCan
 
         reply.append (buffer, (size_t) received);
 
-        if (juce::String::fromUTF8 (static_cast<const char*> (reply.getData()), (int) reply.getSize())
-                .containsIgnoreCase ("MODEL"))
+        if (replyText (reply).containsIgnoreCase ("MODEL"))
             break;
     }
 
     socket.close();
 
-    return judgeProbeReply (juce::String::fromUTF8 (static_cast<const char*> (reply.getData()), (int) reply.getSize()));
+    return judgeProbeReply (replyText (reply));
 }
 
 juce::Array<DiscoveredReceiver> scanSubnetForAxient (const juce::String& address, int port,

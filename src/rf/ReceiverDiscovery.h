@@ -40,6 +40,7 @@ namespace ReceiverDiscovery
     constexpr int readChunkBytes = 1023;
     constexpr const char* probeRequest = "< GET 0 MODEL >< GET 0 ALL >";
     constexpr const char* unnamedModel = "Axient Digital";
+    constexpr int maxModelChars = 32;       // far beyond any real model name
 
     /** How one network is swept. */
     struct SweepLimits
@@ -55,9 +56,10 @@ namespace ReceiverDiscovery
     /** "a.b.c." for a dotted IPv4 address a.b.c.d; empty for any other text. */
     juce::String networkPrefix (const juce::String& address);
 
-    /** What a host's answer to the probe says: the model text, "Axient
-        Digital" for a receiver that names none, or empty for anything that
-        is not a receiver. */
+    /** What a host's answer to the probe says: the model text (without
+        control characters, at most maxModelChars), "Axient Digital" for a
+        receiver that names none, or empty for anything that is not a
+        receiver. */
     juce::String judgeProbeReply (const juce::String& reply);
 }
 

@@ -1,5 +1,9 @@
 #include "rf/RfSourceSet.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace Norvane
 {
 namespace
@@ -69,20 +73,77 @@ int RfSourceSet::nextFreeChannel() const
     return next;
 }
 
-juce::StringArray RfSourceSet::rawLog() const
+juce::StringArray RfSourceSet::rawLog (size_t maxBytes) const
 {
     const juce::ScopedLock sl (lock);
 
     if (sources.isEmpty())
         return { "No receivers added." };
 
-    juce::StringArray lines;
+    struct Part
+    {
+        juce::String heading;
+        juce::StringArray lines;
+        size_t bytes = 0;   // of all its lines
+        int kept = 0;       // its newest lines that fit
+    };
+
+    const auto lineBytes = [] (const juce::String& line) { return line.getNumBytesAsUTF8() + 1; };
+
+    std::vector<Part> parts;
+    size_t fixedBytes = 0;
 
     for (auto* source : sources)
     {
-        lines.add ("== " + source->getName() + "  " + source->getDeviceLabel()
-                   + (source->isConnected() ? "   [CONNECTED]" : "   [NOT CONNECTED]") + " ==");
-        lines.addArray (source->getLogLines());
+        auto& part = parts.emplace_back();
+        part.heading = "== " + source->getName() + "  " + source->getDeviceLabel()
+                       + (source->isConnected() ? "   [CONNECTED]" : "   [NOT CONNECTED]") + " ==";
+        part.lines = source->getLogLines();
+
+        for (const auto& line : part.lines)
+            part.bytes += lineBytes (line);
+
+        fixedBytes += lineBytes (part.heading) + lineBytes ({});
+    }
+
+    // Every heading shows. The rest is shared evenly, the sources that need
+    // least served first, so that what they leave goes to the others and no
+    // talkative source crowds out the newest lines of the rest.
+    auto budget = maxBytes > fixedBytes ? maxBytes - fixedBytes : 0;
+
+    std::vector<size_t> order (parts.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return parts[a].bytes < parts[b].bytes; });
+
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        auto& part = parts[order[k]];
+        const auto share = juce::jmin (part.bytes, budget / (order.size() - k));
+        size_t used = 0;
+
+        for (int i = part.lines.size(); --i >= 0;)
+        {
+            const auto bytes = lineBytes (part.lines[i]);
+
+            if (used + bytes > share)
+                break;
+
+            used += bytes;
+            ++part.kept;
+        }
+
+        budget -= used;
+    }
+
+    juce::StringArray lines;
+
+    for (const auto& part : parts)
+    {
+        lines.add (part.heading);
+
+        for (int i = part.lines.size() - part.kept; i < part.lines.size(); ++i)
+            lines.add (part.lines[i]);
+
         lines.add ({});
     }
 

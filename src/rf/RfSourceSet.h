@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "rf/RfTelemetrySource.h"
@@ -38,8 +39,12 @@ public:
     int nextFreeChannel() const;
 
     /** The raw receiver log: per source a heading, its log lines and an empty
-        line; "No receivers added." when the set is empty. */
-    juce::StringArray rawLog() const;
+        line; "No receivers added." when the set is empty.
+
+        Joined with line breaks it takes at most maxBytes of UTF-8 (unless the
+        headings alone take more): every heading stays, and each source keeps
+        its newest lines that fit in an even share of the rest. */
+    juce::StringArray rawLog (size_t maxBytes = std::numeric_limits<size_t>::max()) const;
 
     /** Finds the telemetry of grid channel `gridIndex` (0-based): by range for
         sources with a first channel, else by the cell's label against the

@@ -141,7 +141,10 @@ struct SennheiserSSCClient::State
     void handleDatagram (const char* data, int size)
     {
         const auto text = decodeWireText (data, (size_t) size);
-        appendLog ("<< " + text.substring (0, loggedReplyChars));
+        {
+            const juce::ScopedLock sl (lock);
+            log.appendReceived ("<< ", text);
+        }
 
         const auto reply = juce::JSON::parse (text);
 
@@ -184,7 +187,7 @@ juce::String SennheiserSSCClient::getDeviceLabel() const
 {
     const juce::ScopedLock sl (state->lock);
     const auto& deviceName = state->telemetry.getDeviceName();
-    return deviceName.isNotEmpty() ? deviceName + "  " + state->host : state->host;
+    return deviceName.isNotEmpty() ? ProtocolLog::deviceLabelText (deviceName) + "  " + state->host : state->host;
 }
 
 void SennheiserSSCClient::start()

@@ -30,7 +30,6 @@ public:
     static constexpr int readWaitMs = 100;
     static constexpr int stopTimeoutMs = 4000;
     static constexpr int connectedWithinMs = 5000;
-    static constexpr int loggedReplyChars = 200;
     static constexpr int transmitterQueryEvery = 3;
     static constexpr int maxForeignSendersLogged = 32;
 

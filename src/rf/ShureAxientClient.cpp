@@ -49,7 +49,7 @@ struct ShureAxientClient::State
                 continue;
 
             const juce::ScopedLock sl (lock);
-            log.append ("<< < " + *body + " >");
+            log.appendReceived ("<< ", "< " + *body + " >");
             telemetry.handleMessage (*body, Clock::get().wallMs());
             numChannels = telemetry.getNumChannels();
         }
@@ -193,7 +193,7 @@ juce::String ShureAxientClient::getDeviceLabel() const
 {
     const juce::ScopedLock sl (state->lock);
     const auto& model = state->telemetry.getModel();
-    return (model.isEmpty() ? juce::String ("Axient Digital") : model) + " @ " + host;
+    return (model.isEmpty() ? juce::String ("Axient Digital") : ProtocolLog::deviceLabelText (model)) + " @ " + host;
 }
 
 void ShureAxientClient::start()

@@ -6,6 +6,25 @@
 
 namespace Norvane
 {
+namespace
+{
+    constexpr const char* cutMark = " [cut]";
+
+    /** The visible form of a control character. */
+    juce::String escaped (juce::juce_wchar c)
+    {
+        switch (c)
+        {
+            case '\n': return "\\n";
+            case '\r': return "\\r";
+            case '\t': return "\\t";
+            default:   break;
+        }
+
+        return c < 0x100 ? "\\x" + juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase()
+                         : "\\u" + juce::String::toHexString ((int) c).paddedLeft ('0', 4).toUpperCase();
+    }
+}
 
 juce::String decodeWireText (const char* data, size_t size)
 {
@@ -32,6 +51,60 @@ juce::String decodeWireText (const char* data, size_t size)
     }
 
     return ascii;
+}
+
+bool isWireControlCharacter (juce::juce_wchar c) noexcept
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+juce::String visibleWireText (const juce::String& text, int maxChars)
+{
+    juce::String shown;
+    shown.preallocateBytes ((size_t) juce::jmax (0, maxChars) * 4 + 8);
+    int shownChars = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (! isWireControlCharacter (c))
+        {
+            if (shownChars == maxChars)
+                return shown + cutMark;
+
+            shown += c;
+            ++shownChars;
+            continue;
+        }
+
+        const auto piece = escaped (c);
+
+        if (shownChars + piece.length() > maxChars)
+            return shown + cutMark;
+
+        shown += piece;
+        shownChars += piece.length();
+    }
+
+    return shown;
+}
+
+juce::String plainWireText (const juce::String& text, int maxChars)
+{
+    juce::String plain;
+    int plainChars = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && plainChars < maxChars; ++p)
+    {
+        if (! isWireControlCharacter (*p))
+        {
+            plain += *p;
+            ++plainChars;
+        }
+    }
+
+    return plain;
 }
 
 } // namespace Norvane

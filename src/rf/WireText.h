@@ -11,4 +11,22 @@ namespace Norvane
     the string class, which expects valid text. Any thread. */
 juce::String decodeWireText (const char* data, size_t size);
 
+/** Characters that act on a view rather than show in it: C0 and C1 controls,
+    DEL, and the Unicode line and paragraph separators. */
+bool isWireControlCharacter (juce::juce_wchar c) noexcept;
+
+/** Received text as one visible line of at most maxChars characters (plus the
+    mark of a cut): line breaks and other control characters in escaped form
+    (\n, \r, \t, \x1B, \u2028), so that nothing a device sends can start a
+    line of its own or act on the view. A text that does not fit ends with
+    " [cut]"; an escape is never split.
+
+    Reads only as far as the limit, so a huge text costs no more than a short
+    one. Any thread. */
+juce::String visibleWireText (const juce::String& text, int maxChars);
+
+/** Received text without its control characters, kept to maxChars
+    characters. Any thread. */
+juce::String plainWireText (const juce::String& text, int maxChars);
+
 } // namespace Norvane

@@ -236,6 +236,43 @@ namespace
         EXPECT_EQ (rawLogWindows(), 0) << "closed with the desk";
     }
 
+    TEST_F (DeskReceiversTest, RawLogWindowShowsWhatAReceiverSentAsOneShortLinePerEntry)
+    {
+        // A receiver that names itself with a forged heading, sends a body
+        // with line breaks, a heading and a line of its own, and a body
+        // of 8000 characters without a blank.
+        FakeAxientReceiver fake ("127.0.0.45");
+        ASSERT_TRUE (fake.isListening());
+        const std::string forged = "\r\n\r\n== Shure Axient Digital  AD4Q @ 10.9.9.9   [CONNECTED] ==\r\n";
+        fake.setDump ("<REP 0 MODEL {AD4Q" + forged + "}>"
+                      "<REP 1 CHAN_NAME {a" + forged + "9:00:00  [connected 10.9.9.9:2202]}>"
+                      "<" + std::string (8000, 'y') + ">"
+                      "<REP 1 CHAN_NAME {end}>");
+        desk->setAxientPort (fake.getPort());
+
+        choose ("RF telemetry / Add Shure Axient receiver (IP)...");
+        answerDialog (1, { { "ip", "127.0.0.45" } });
+        ASSERT_TRUE (eventually ([&] { return hasLine (desk->getReceivers().rawLog(), "<< < REP 1 CHAN_NAME {end} >"); }, 3000));
+
+        desk->showRawReceiverLog();
+        ASSERT_NE (rawLogView(), nullptr);
+        const auto lines = juce::StringArray::fromLines (rawLogView()->getText());
+
+        int headings = 0;
+        for (const auto& line : lines)
+        {
+            headings += line.startsWith ("==") ? 1 : 0;
+            EXPECT_LE (line.length(), 220) << line;
+        }
+
+        EXPECT_EQ (headings, 1);
+        EXPECT_EQ (lines[0], "== Shure Axient Digital  AD4Q\\r\\n\\r\\n== Shure Axient Digi [cut] @ 127.0.0.45   [CONNECTED] ==");
+        EXPECT_TRUE (hasLine (lines, "<< < REP 1 CHAN_NAME {a\\r\\n\\r\\n== Shure Axient Digital  AD4Q @ 10.9.9.9   [CONNECTED] ==\\r\\n"
+                                     "9:00:00  [connected 10.9.9.9:2202]} >"));
+        EXPECT_TRUE (hasLine (lines, "<< < " + juce::String::repeatedString ("y", 198) + " [cut]"));
+        delete rawLogView()->getTopLevelComponent();
+    }
+
     TEST_F (DeskReceiversTest, ScanResultsWaitForTheUnlockAndThenOfferTheFinds)
     {
         ManualDelayedCalls calls;

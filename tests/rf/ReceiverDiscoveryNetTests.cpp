@@ -22,7 +22,7 @@ namespace
     {
         const char* name;
         Script script;
-        const char* model;   // "" = not listed
+        std::string model;   // "" = not listed
     };
 
     void PrintTo (const ProbeCase& c, std::ostream* os) { *os << c.name; }
@@ -51,6 +51,12 @@ namespace
             { "ModelBeyondTheTextLimit", ScriptedTcpHost::answering (std::string (6000, '.') + "< REP 0 MODEL {AD4Q} >"), "" },
             { "ModelWithinTheTextLimit", ScriptedTcpHost::answering (std::string (3000, '.') + "< REP 0 MODEL {AD4Q} >"), "AD4Q" },
             { "ClosesAfterASample", { { { 0, "< SAMPLE 2 ALL >" } }, true }, "Axient Digital" },
+            // Whatever the bytes, the menu gets a short visible name.
+            { "OverlongCloseIsNoClose", ScriptedTcpHost::answering ("< REP 0 MODEL {AD\xc0\xbe" "4Q} >"), "AD??4Q" },
+            { "StrayContinuationByteFirst", ScriptedTcpHost::answering ("\x80< REP 0 MODEL {AD4Q} >"), "AD4Q" },
+            { "ControlCharacters", ScriptedTcpHost::answering ("< REP 0 MODEL {\x1b[2J" "AD4Q\x07} >"), "[2JAD4Q" },
+            { "TwoThousandCharacterModel", ScriptedTcpHost::answering ("< REP 0 MODEL {" + std::string (2000, 'W') + "} >"),
+              std::string (ReceiverDiscovery::maxModelChars, 'W') },
         };
     }
 

@@ -1,5 +1,6 @@
 #include "rf/ReceiverAdding.h"
 #include "rf/ReceiverDiscovery.h"
+#include "support/FakeTelemetrySource.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@ namespace Norvane
 {
 namespace
 {
+    using Testing::FakeTelemetrySource;
+
     struct ReplyCase
     {
         const char* name;
@@ -32,6 +35,9 @@ namespace
         ReplyCase { "SampleOnly", "< SAMPLE 1 ALL 4 0 0 -20 AB 31 060 15 040 >", "Axient Digital" },
         ReplyCase { "OtherRepOnly", "< REP 1 CHAN_NAME {Lead Vox} >", "Axient Digital" },
         ReplyCase { "RepWithoutItsBlank", "<REP 1 CHAN_NAME {Lead Vox}>", "" },
+        ReplyCase { "ControlCharactersDropped", "< REP 0 MODEL {\x1b" "AD4Q\x07\x08} >", "AD4Q" },
+        ReplyCase { "OnlyControlCharacters", "< REP 0 MODEL {\x1b\x7f} >", "Axient Digital" },
+        ReplyCase { "HugeModelCut", "< REP 0 MODEL {AD4Q-0123456789012345678901234567890123456789} >", "AD4Q-012345678901234567890123456" },
         ReplyCase { "SomethingElse", "HTTP/1.1 400 Bad Request\r\n\r\n", "" },
         ReplyCase { "Nothing", "", "" }),
         [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
@@ -91,6 +97,10 @@ namespace
         DialogCase { 1, "192.168.1.50", nullptr, "-3", R { "192.168.1.50", 4, 0 } },
         DialogCase { 1, "192.168.1.50", nullptr, "abc", R { "192.168.1.50", 4, 0 } },
         DialogCase { 1, "192.168.1.50", nullptr, "", R { "192.168.1.50", 4, 0 } },
+        DialogCase { 1, "192.168.1.50", nullptr, "9999", R { "192.168.1.50", 4, 9999 } },
+        DialogCase { 1, "192.168.1.50", nullptr, "10000", R { "192.168.1.50", 4, 9999 } },
+        DialogCase { 1, "192.168.1.50", nullptr, "2147483647", R { "192.168.1.50", 4, 9999 } },
+        DialogCase { 1, "192.168.1.50", nullptr, "99999999999", R { "192.168.1.50", 4, 9999 } },
         DialogCase { 1, "   ", nullptr, "1", std::nullopt },
         DialogCase { 1, "", nullptr, "1", std::nullopt },
         DialogCase { 0, "192.168.1.50", nullptr, "1", std::nullopt },
@@ -100,8 +110,21 @@ namespace
         DialogCase { 1, "10.0.0.60", "0", "1", R { "10.0.0.60", 1, 1 } },
         DialogCase { 1, "10.0.0.60", "", "1", R { "10.0.0.60", 1, 1 } },
         DialogCase { 1, "10.0.0.60", "+2x", "-1", R { "10.0.0.60", 2, 0 } },
+        DialogCase { 1, "10.0.0.60", "4", "99999999999", R { "10.0.0.60", 4, 9999 } },
         DialogCase { 1, "\n", "2", "1", std::nullopt },
         DialogCase { 0, "10.0.0.60", "2", "1", std::nullopt }));
+
+    TEST (AddDialogOutcome, AHugeFirstChannelLeavesTheNextDialogRightAfterIt)
+    {
+        RfSourceSet set;
+        ReceiverAdding::addAndStart (set, FakeTelemetrySource::numbered (0, 4, "first"), 1);
+
+        const auto request = ReceiverAdding::fromAxientDialog (1, "192.168.1.50", "99999999999");
+        ASSERT_TRUE (request.has_value());
+        ReceiverAdding::addAndStart (set, FakeTelemetrySource::numbered (0, request->channels, "huge"), request->firstChannel);
+
+        EXPECT_EQ (set.nextFreeChannel(), ReceiverAdding::maxFirstChannel + 4);
+    }
 
     juce::Array<DiscoveredReceiver> findsOf (std::initializer_list<DiscoveredReceiver> list)
     {

@@ -1,3 +1,4 @@
+#include "rf/RawReceiverLog.h"
 #include "rf/RfSourceSet.h"
 #include "support/FakeTelemetrySource.h"
 
@@ -168,6 +169,86 @@ namespace
 
         EXPECT_EQ (set.getNumSources(), 3);
         EXPECT_EQ (set.getNumConnected(), 2);
+    }
+
+    /** A source whose log lines are "<name> 000" ... (8 bytes with the line break). */
+    std::unique_ptr<FakeTelemetrySource> talking (const juce::String& name, int lines)
+    {
+        auto source = FakeTelemetrySource::numbered (1, 1, name);
+        for (int i = 0; i < lines; ++i)
+            source->logLines.add (name + " " + juce::String (i).paddedLeft ('0', 3));
+        return source;
+    }
+
+    juce::StringArray linesOf (const juce::StringArray& log, const juce::String& name)
+    {
+        juce::StringArray found;
+        for (const auto& line : log)
+            if (line.startsWith (name + " "))
+                found.add (line.fromFirstOccurrenceOf (" ", false, false));
+        return found;
+    }
+
+    juce::StringArray numbers (int from, int to)
+    {
+        juce::StringArray result;
+        for (int i = from; i <= to; ++i)
+            result.add (juce::String (i).paddedLeft ('0', 3));
+        return result;
+    }
+
+    TEST (RfSourceSet, ABoundedRawLogKeepsEveryHeadingAndAnEvenShareOfNewestLines)
+    {
+        RfSourceSet set;
+        set.addSource (talking ("aaa", 50));
+        set.addSource (talking ("bbb", 2));
+        set.addSource (talking ("ccc", 50));
+
+        const auto whole = set.rawLog();
+        size_t fixedBytes = 0;
+        for (const auto& line : whole)
+            if (! line.startsWith ("aaa ") && ! line.startsWith ("bbb ") && ! line.startsWith ("ccc "))
+                fixedBytes += (size_t) line.length() + 1;
+
+        // The quiet source keeps both its lines; the other two share the rest
+        // evenly: 10 newest lines each, nothing of the 11th.
+        const auto bounded = set.rawLog (fixedBytes + 2 * 8 + 2 * 10 * 8 + 7);
+        EXPECT_EQ (linesOf (bounded, "bbb"), numbers (0, 1));
+        EXPECT_EQ (linesOf (bounded, "aaa"), numbers (40, 49));
+        EXPECT_EQ (linesOf (bounded, "ccc"), numbers (40, 49));
+        EXPECT_LT ((size_t) bounded.joinIntoString ("\n").getNumBytesAsUTF8(), fixedBytes + 2 * 8 + 2 * 10 * 8 + 7);
+
+        // Headings and blank lines stay in their places, whatever the bound.
+        const auto headingsOnly = set.rawLog (10);
+        EXPECT_EQ (headingsOnly, juce::StringArray (whole[0], juce::String(), whole[52], juce::String(), whole[56], juce::String()));
+
+        EXPECT_EQ (set.rawLog (whole.joinIntoString ("\n").getNumBytesAsUTF8() + 1), whole) << "all of it fits";
+    }
+
+    TEST (RawReceiverLog, WindowTextStaysWithinItsBoundAndShowsEverySourcesNewestLine)
+    {
+        RfSourceSet set;
+        const auto filler = juce::String::repeatedString ("z", 1000);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            auto source = FakeTelemetrySource::numbered (1, 1, "rack " + juce::String (i));
+            for (int line = 0; line < 200; ++line)
+                source->logLines.add ("rack " + juce::String (i) + " line " + juce::String (line) + " " + filler);
+            set.addSource (std::move (source));
+        }
+
+        const auto text = RawReceiverLog::text (set);
+        EXPECT_LE (text.getNumBytesAsUTF8(), RawReceiverLog::maxTextBytes);
+        EXPECT_GT (text.getNumBytesAsUTF8(), RawReceiverLog::maxTextBytes - 4 * 1100) << "uses what it may";
+        EXPECT_TRUE (text.endsWith ("\n\n(Close and reopen to refresh.)"));
+
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_TRUE (text.contains ("== Fake  rack " + juce::String (i) + "   [NOT CONNECTED] ==")) << i;
+            EXPECT_TRUE (text.contains ("rack " + juce::String (i) + " line 199 ")) << i;
+            EXPECT_FALSE (text.contains ("rack " + juce::String (i) + " line 150 ")) << i;
+        }
     }
 
     TEST (RfSourceSet, StopAllAsksEverySourceBeforeWaitingForAny)

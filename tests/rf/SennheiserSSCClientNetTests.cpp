@@ -108,6 +108,16 @@ namespace
                                      "\"name\":\"Lead\",\"divi\":1,\"warnings\":[]}}"));
     }
 
+    TEST_F (SennheiserSSCClientNet, ADeviceNameWithLineBreaksStaysAShortPartOfItsHeading)
+    {
+        fake.setReply (SscQueries::device(), R"({"device":{"name":"EM 4\r\n== Fake  x   [CONNECTED] ==\r\n)"
+                                             + std::string (2000, 'n') + "\"}}");
+        startClient();
+
+        ASSERT_TRUE (eventually ([&] { return client->getDeviceLabel() != "127.0.0.5"; }));
+        EXPECT_EQ (client->getDeviceLabel(), "EM 4\\r\\n== Fake  x   [CONNECTED] [cut]  127.0.0.5");
+    }
+
     TEST_F (SennheiserSSCClientNet, DatagramsFromAnyoneButTheReceiverAreIgnoredAndLoggedOnce)
     {
         startClient();
@@ -153,11 +163,11 @@ namespace
         EXPECT_TRUE (texts.contains ("!! not JSON - ignored"));
         EXPECT_TRUE (texts.contains ("!! oversized datagram ignored (more than 4095 bytes)"));
 
-        // The largest reply that fits is read, and logged by its first 200 characters.
+        // The largest reply that fits is read, and logged by its first 200 characters, marked as cut.
         const auto largest = padded (SscQueries::maxReplyBytes);
         ASSERT_TRUE (fake.sendToClient (largest));
         ASSERT_TRUE (eventually ([&] { return client->getChannel (0).name == "big"; }));
-        EXPECT_TRUE (withoutStamps (client->getLogLines()).contains ("<< " + juce::String (largest.substr (0, 200))));
+        EXPECT_TRUE (withoutStamps (client->getLogLines()).contains ("<< " + juce::String (largest.substr (0, 200)) + " [cut]"));
     }
 
     TEST_F (SennheiserSSCClientNet, LinkGoesDownAfterFiveSilentSecondsAndComesBackWithTheReplies)
