@@ -2,6 +2,8 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
+
 namespace Norvane
 {
 
@@ -24,9 +26,13 @@ bool PairingThrottle::isLocked (std::uint32_t address, juce::int64 nowMs)
     return nowMs < pausedUntilMs && ! pairedAddresses.contains (address);
 }
 
-void PairingThrottle::recordFailure (std::uint32_t address, juce::int64 nowMs)
+void PairingThrottle::recordFailure (std::uint32_t address, const juce::String& sentCode, juce::int64 nowMs)
 {
     const std::lock_guard<std::mutex> guard (lock);
+
+    if (holdsRetired (sentCode))
+        return;
+
     forgetQuietAddresses (nowMs);
 
     auto& record = addresses[address];
@@ -55,14 +61,35 @@ void PairingThrottle::recordSuccess (std::uint32_t address)
     pairedAddresses.insert (address);
 }
 
-void PairingThrottle::reset()
+void PairingThrottle::startRun (const juce::String& previousCode)
 {
     const std::lock_guard<std::mutex> guard (lock);
+
+    if (previousCode.isNotEmpty())
+    {
+        retiredCodes.erase (std::remove (retiredCodes.begin(), retiredCodes.end(), previousCode), retiredCodes.end());
+        retiredCodes.push_back (previousCode);
+
+        while (retiredCodes.size() > retiredCodesKept)
+            retiredCodes.pop_front();
+    }
+
     addresses.clear();
     pairedAddresses.clear();
     failuresTowardsPause = 0;
     pausedUntilMs = std::numeric_limits<juce::int64>::min();
     nextPauseMs = rules.firstGlobalPauseMs;
+}
+
+bool PairingThrottle::isRetired (const juce::String& code)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return holdsRetired (code);
+}
+
+bool PairingThrottle::holdsRetired (const juce::String& code) const
+{
+    return std::find (retiredCodes.begin(), retiredCodes.end(), code) != retiredCodes.end();
 }
 
 void PairingThrottle::forgetQuietAddresses (juce::int64 nowMs)
@@ -77,7 +104,7 @@ void PairingThrottle::forgetQuietAddresses (juce::int64 nowMs)
     }
 }
 
-juce::String drawPairingCode()
+juce::String drawPairingCode (const std::function<bool (const juce::String&)>& isTaken)
 {
     constexpr std::uint32_t range = 9000;
     constexpr std::uint32_t unbiasedLimit = (0xffffffffu / range) * range;
@@ -89,8 +116,13 @@ juce::String drawPairingCode()
         if (::getrandom (&value, sizeof (value), 0) != (ssize_t) sizeof (value))
             continue;
 
-        if (value < unbiasedLimit)
-            return juce::String (1000 + (int) (value % range));
+        if (value >= unbiasedLimit)
+            continue;
+
+        auto code = juce::String (1000 + (int) (value % range));
+
+        if (! isTaken || ! isTaken (code))
+            return code;
     }
 }
 

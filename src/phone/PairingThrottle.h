@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,6 +21,12 @@ namespace Norvane
     in this run may try, and each pause is twice the one before (1, 2, 4 ...
     minutes) until reset. Over a week that leaves a guesser 14 budgets of
     20 codes, 280 of the 9000: a chance of about 3 %.
+    After a restart every phone that had paired sends its saved code of the
+    run before by itself. Such a code of one of the last retiredCodesKept
+    runs counts towards no budget: it is refused, but it tells a guesser
+    nothing, since a new code is never drawn from among them (see
+    drawPairingCode), so without this a crowd of returning phones would lock
+    out the right code.
     Times are passed in (monotonic ms), so the rules are testable without
     waiting. Thread-safe: phone connections call it from their own threads. */
 class PairingThrottle final
@@ -32,20 +40,29 @@ public:
         juce::int64 firstGlobalPauseMs = 60000; // the first pause; each later one doubles
     };
 
+    /** Codes of earlier runs that are still recognised. */
+    static constexpr size_t retiredCodesKept = 16;
+
     PairingThrottle() = default;
     explicit PairingThrottle (Rules rulesToUse) : rules (rulesToUse) {}
 
     /** True when a code from that address must be refused unseen. */
     bool isLocked (std::uint32_t address, juce::int64 nowMs);
 
-    void recordFailure (std::uint32_t address, juce::int64 nowMs);
+    /** A wrong code from that address. One of a retired run counts nothing. */
+    void recordFailure (std::uint32_t address, const juce::String& sentCode, juce::int64 nowMs);
 
     /** The address paired: its count is cleared, and global pauses no longer
         hold it back. */
     void recordSuccess (std::uint32_t address);
 
-    /** Forgets everything (a new pairing code). */
-    void reset();
+    /** A new run: counts, lockouts, pauses and paired addresses are
+        forgotten, and the code of the run before (empty when there was
+        none) joins the retired codes, the oldest of which is let go. */
+    void startRun (const juce::String& previousCode);
+
+    /** True when the code is that of one of the retired runs. */
+    bool isRetired (const juce::String& code);
 
 private:
     struct AddressRecord
@@ -56,11 +73,13 @@ private:
     };
 
     void forgetQuietAddresses (juce::int64 nowMs);
+    bool holdsRetired (const juce::String& code) const;   // under lock
 
     const Rules rules;
     std::mutex lock;
     std::map<std::uint32_t, AddressRecord> addresses;
     std::set<std::uint32_t> pairedAddresses;
+    std::deque<juce::String> retiredCodes;   // oldest first
     int failuresTowardsPause = 0;
     juce::int64 pausedUntilMs = std::numeric_limits<juce::int64>::min();
     juce::int64 nextPauseMs = rules.firstGlobalPauseMs;
@@ -68,7 +87,8 @@ private:
 
 /** A pairing code from 1000 to 9999, drawn uniformly from the operating
     system's random source (a guessable generator would make the code
-    predictable from earlier ones). */
-juce::String drawPairingCode();
+    predictable from earlier ones) among the codes for which isTaken, when
+    given, says false (it must leave most codes free). */
+juce::String drawPairingCode (const std::function<bool (const juce::String&)>& isTaken = {});
 
 } // namespace Norvane

@@ -13,6 +13,55 @@ namespace
     {
         return c < 0x20 || (c >= 0x7f && c <= 0x9f);
     }
+
+    /** Characters that draw nothing: soft hyphen, joiners and direction marks,
+        word joiners and invisible operators, the byte order mark. */
+    bool isInvisible (juce::juce_wchar c) noexcept
+    {
+        return c == 0xad || c == 0x180e || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
+            || (c >= 0x2060 && c <= 0x206f) || c == 0xfeff;
+    }
+
+    /** Every space of Unicode (and the line and paragraph separators). */
+    bool isUnicodeSpace (juce::juce_wchar c) noexcept
+    {
+        return c == 0x20 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a)
+            || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+    }
+
+    /** What a character of a visible name reads as when it is compared with
+        the desk's: blanks for spaces, ASCII for the full-width forms, capitals
+        for letters, including the two non-ASCII letters whose case folds
+        into ASCII (long s and the Kelvin sign). */
+    juce::juce_wchar readAs (juce::juce_wchar c) noexcept
+    {
+        if (isUnicodeSpace (c))
+            return ' ';
+
+        if (c >= 0xff01 && c <= 0xff5e)
+            c -= 0xfee0;
+
+        if (c == 0x17f)
+            return 'S';
+
+        if (c == 0x212a)
+            return 'K';
+
+        return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    }
+
+    /** True for a name that reads as nothing or as the desk's. */
+    bool isBlankOrTheDesks (const juce::String& name)
+    {
+        juce::String folded;
+        folded.preallocateBytes (name.getNumBytesAsUTF8());
+
+        for (auto p = name.getCharPointer(); ! p.isEmpty();)
+            folded += readAs (p.getAndAdvance());
+
+        folded = folded.trim();
+        return folded.isEmpty() || folded == "DESK" || folded.startsWith ("DESK ");
+    }
 }
 
 bool isValidUtf8 (const std::uint8_t* data, size_t numBytes) noexcept
@@ -134,10 +183,19 @@ juce::String withoutControlCharacters (const juce::String& text)
 
 juce::String phoneName (const juce::var& from)
 {
-    auto name = withoutControlCharacters (propertyText (from)).trim();
-    name = name.substring (0, maxNameLength).trim();
+    const auto text = withoutControlCharacters (propertyText (from));
+    juce::String visible;
+    visible.preallocateBytes (text.getNumBytesAsUTF8());
 
-    if (name.isEmpty() || name.equalsIgnoreCase ("DESK"))
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); ! isInvisible (c))
+            visible += c;
+
+    auto name = visible.trim().substring (0, maxNameLength).trim();
+
+    // The desk's own lines must stay its own: "DESK [FLASH]", "desk" with a
+    // zero-width space or in full-width letters would read just like them.
+    if (isBlankOrTheDesks (name))
         return "PHONE";
 
     return name;

@@ -46,8 +46,12 @@ namespace PhoneInput
     juce::String withoutControlCharacters (const juce::String& text);
 
     /** A phone's name as the chat shows it: the property as text, blanks for
-        control characters, trimmed, "PHONE" when empty or when it would pass
-        for the desk, at most maxNameLength characters. */
+        control characters, without characters that draw nothing (soft
+        hyphen, zero-width and direction marks, word joiners, byte order
+        mark), trimmed, at most maxNameLength characters; "PHONE" when that is
+        empty or would pass for the desk: when, read without case, with every
+        Unicode space as a blank and full-width forms as ASCII, it is "DESK"
+        or begins with "DESK ". */
     juce::String phoneName (const juce::var& from);
 
     /** A phone's chat text: the property as text, control characters as

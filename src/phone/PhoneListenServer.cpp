@@ -45,9 +45,11 @@ bool PhoneListenServer::start()
         return false;
 
     port.store (listener->getLocalPort());
-    pairingCode = drawPairingCode();
+    // The code just ended is retired before the draw, so a new code is never
+    // one that returning phones still send by themselves.
+    throttle.startRun (pairingCode);
+    pairingCode = drawPairingCode ([this] (const juce::String& code) { return throttle.isRetired (code); });
     ownership.reset();
-    throttle.reset();
     stopping.store (false);
     running.store (true);
 

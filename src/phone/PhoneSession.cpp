@@ -121,9 +121,11 @@ bool PhoneSession::handleAuth (const juce::var& message)
         return false;
     }
 
-    if (message.getProperty ("code", {}).toString().trim() != server.pairingCode)
+    const auto code = message.getProperty ("code", {}).toString().trim();
+
+    if (code != server.pairingCode)
     {
-        server.throttle.recordFailure (address, now);
+        server.throttle.recordFailure (address, code, now);
         sendAnswer (PhoneMessages::authFail);
         return false;
     }

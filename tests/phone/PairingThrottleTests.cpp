@@ -9,6 +9,7 @@ namespace Norvane
 namespace
 {
     constexpr std::uint32_t phoneA = 0x7f000002, phoneB = 0x7f000003;
+    const juce::String wrongCode = "5555";
 
     TEST (PairingThrottle, FiveWrongCodesLockAnAddressFor30Seconds)
     {
@@ -18,12 +19,12 @@ namespace
         for (int i = 0; i < 4; ++i)
         {
             EXPECT_FALSE (throttle.isLocked (phoneA, now));
-            throttle.recordFailure (phoneA, now);
+            throttle.recordFailure (phoneA, wrongCode, now);
             now += 100;
         }
 
         EXPECT_FALSE (throttle.isLocked (phoneA, now));
-        throttle.recordFailure (phoneA, now);
+        throttle.recordFailure (phoneA, wrongCode, now);
 
         EXPECT_TRUE (throttle.isLocked (phoneA, now));
         EXPECT_TRUE (throttle.isLocked (phoneA, now + 29999));
@@ -36,23 +37,26 @@ namespace
         PairingThrottle throttle;
 
         for (int i = 0; i < 4; ++i)
-            throttle.recordFailure (phoneA, 1000);
+            throttle.recordFailure (phoneA, wrongCode, 1000);
 
         throttle.recordSuccess (phoneA);
-        throttle.recordFailure (phoneA, 1000);
+        throttle.recordFailure (phoneA, wrongCode, 1000);
 
         EXPECT_FALSE (throttle.isLocked (phoneA, 1000));
     }
 
     /** One wrong code from each of many fresh addresses, the way a guesser
-        with many addresses spreads its tries. */
+        with many addresses spreads its tries; it goes through the codes from
+        1000 upwards. */
     struct SpreadGuesser
     {
         PairingThrottle& throttle;
         std::uint32_t nextAddress = 0x0a000001;
+        int nextCode = 1000;
 
         /** Guesses at one code every stepMs while the throttle lets it, until
-            untilMs; returns how many codes it got to try. */
+            untilMs; returns how many codes that could be this run's it got to
+            try (a retired code never is). */
         int guess (juce::int64& now, juce::int64 untilMs, juce::int64 stepMs)
         {
             int tries = 0;
@@ -63,14 +67,24 @@ namespace
 
                 if (! throttle.isLocked (address, now))
                 {
-                    throttle.recordFailure (address, now);
-                    ++tries;
+                    const auto code = juce::String (nextCode++);
+                    tries += throttle.isRetired (code) ? 0 : 1;
+                    throttle.recordFailure (address, code, now);
                 }
             }
 
             return tries;
         }
     };
+
+    /** A run after runsBefore earlier ones whose codes were 1000, 1001 ... */
+    void startRunAfter (PairingThrottle& throttle, int runsBefore)
+    {
+        throttle.startRun ({});
+
+        for (int run = 0; run < runsBefore; ++run)
+            throttle.startRun (juce::String (1000 + run));
+    }
 
     TEST (PairingThrottle, EachSpentBudgetPausesNewAddressesTwiceAsLongAsTheLast)
     {
@@ -90,7 +104,7 @@ namespace
             now = pauseStart + pause * minute;
         }
 
-        throttle.reset();   // a new code starts over at one minute
+        throttle.startRun ("4821");   // a new code starts over at one minute
         now += 1;
         EXPECT_EQ (guesser.guess (now, now + 20 * 10, 10), 20);
         EXPECT_FALSE (throttle.isLocked (guesser.nextAddress, now - 10 + minute));
@@ -110,14 +124,17 @@ namespace
 
     TEST (PairingThrottle, AWeekOfGuessingFromManyAddressesTriesAbout3PercentOfTheCodes)
     {
+        // The guesser even knows the codes of the 16 runs before, which cost
+        // it nothing; it tries them first. This run's code is none of them.
         PairingThrottle throttle;
+        startRunAfter (throttle, (int) PairingThrottle::retiredCodesKept);
         SpreadGuesser guesser { throttle };
         juce::int64 now = 0;
 
         const auto tries = guesser.guess (now, 7 * 24 * 3600 * (juce::int64) 1000, 1000);
 
         EXPECT_EQ (tries, 14 * 20);   // pauses of 1 + 2 + ... + 4096 minutes leave 14 budgets in 10080
-        EXPECT_LT (tries / 9000.0, 0.035);
+        EXPECT_LT (tries / (9000.0 - (double) PairingThrottle::retiredCodesKept), 0.035);
     }
 
     TEST (PairingThrottle, AnAddressThatPairedIsNeverHeldBackByAPause)
@@ -133,23 +150,66 @@ namespace
         EXPECT_FALSE (throttle.isLocked (phoneA, now));
 
         for (int i = 0; i < 5; ++i)   // its own wrong codes still lock it out
-            throttle.recordFailure (phoneA, now);
+            throttle.recordFailure (phoneA, wrongCode, now);
 
         EXPECT_TRUE (throttle.isLocked (phoneA, now));
 
-        throttle.reset();   // paired with the old code only
+        throttle.startRun ("4821");   // paired with the old code only
         guesser.guess (now, now + 20 * 10, 10);
         EXPECT_TRUE (throttle.isLocked (phoneA, now));
     }
 
-    TEST (PairingThrottle, ResetForgetsLockouts)
+    TEST (PairingThrottle, PhonesReturningWithTheCodeOfTheRunBeforeLockNobodyOut)
+    {
+        PairingThrottle throttle;
+        throttle.startRun ({});
+
+        for (std::uint32_t phone = 0; phone < 20; ++phone)
+            throttle.recordSuccess (phoneA + phone);
+
+        throttle.startRun ("4821");   // a restart: every page sends its saved code by itself
+
+        juce::int64 now = 0;
+
+        for (int attempt = 0; attempt < 6; ++attempt)   // more than one address may send before its lockout
+            for (std::uint32_t phone = 0; phone < 20; ++phone, now += 10)
+            {
+                ASSERT_FALSE (throttle.isLocked (phoneA + phone, now));
+                throttle.recordFailure (phoneA + phone, "4821", now);
+            }
+
+        EXPECT_FALSE (throttle.isLocked (phoneA, now));            // the right code from an old phone
+        EXPECT_FALSE (throttle.isLocked (0x0a000001, now));        // and from a new one
+    }
+
+    TEST (PairingThrottle, OtherWrongCodesStillSpendTheBudgetAndOnlyTheLast16RunsAreRetired)
+    {
+        PairingThrottle throttle;
+        startRunAfter (throttle, (int) PairingThrottle::retiredCodesKept + 1);   // 1000 is let go again
+
+        EXPECT_FALSE (throttle.isRetired ("1000"));
+        EXPECT_TRUE (throttle.isRetired ("1001"));
+        EXPECT_TRUE (throttle.isRetired ("1016"));
+
+        juce::int64 now = 0;
+        std::uint32_t address = 0x0a000001;
+
+        for (int code = 0; code < 19; ++code, now += 10)
+            throttle.recordFailure (address++, juce::String (code == 0 ? 1000 : 2000 + code), now);
+
+        EXPECT_FALSE (throttle.isLocked (address, now));
+        throttle.recordFailure (address++, "2019", now);
+        EXPECT_TRUE (throttle.isLocked (address, now));
+    }
+
+    TEST (PairingThrottle, ANewRunForgetsLockouts)
     {
         PairingThrottle throttle;
 
         for (int i = 0; i < 5; ++i)
-            throttle.recordFailure (phoneA, 0);
+            throttle.recordFailure (phoneA, wrongCode, 0);
 
-        throttle.reset();
+        throttle.startRun ("4821");
         EXPECT_FALSE (throttle.isLocked (phoneA, 0));
     }
 
@@ -168,6 +228,12 @@ namespace
         }
 
         EXPECT_GT (seen.size(), 150u);   // 200 draws from 9000 repeat a few codes at most
+    }
+
+    TEST (PairingCode, IsNeverOneThatIsTaken)
+    {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ (drawPairingCode ([] (const juce::String& code) { return code != "5000"; }), "5000");
     }
 }
 } // namespace Norvane

@@ -208,6 +208,8 @@ namespace
 
     class PhoneNames : public testing::TestWithParam<NameCase> {};
 
+    juce::var utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
     TEST_P (PhoneNames, NeverPassForTheDeskNorCarryControlCharacters)
     {
         EXPECT_EQ (PhoneInput::phoneName (GetParam().from), juce::String (juce::CharPointer_UTF8 (GetParam().expected)));
@@ -223,8 +225,25 @@ namespace
         NameCase { "DESK", "PHONE" },
         NameCase { "desk", "PHONE" },
         NameCase { " DeSk\t", "PHONE" },
-        NameCase { "Desk 2", "Desk 2" },
-        NameCase { "A\nB\x07" "C", "A B C" },
+        NameCase { "Desk 2", "PHONE" },                                       // begins with "DESK "
+        NameCase { "DESK [FLASH]", "PHONE" },
+        NameCase { "Desktop", "Desktop" },
+        NameCase { "DESK2", "DESK2" },
+        NameCase { "My DESK", "My DESK" },
+        NameCase { utf8 ("DE\xe2\x80\x8bSK"), "PHONE" },                             // zero-width space
+        NameCase { utf8 ("\xc2\xad" "D\xe2\x81\xa0" "E\xe2\x80\xaeSK\xef\xbb\xbf"), "PHONE" },   // soft hyphen, word joiner, override, BOM
+        NameCase { utf8 ("\xe1\xa0\x8e" "DESK\xe2\x80\x8d"), "PHONE" },                 // U+180E, zero-width joiner
+        NameCase { utf8 ("\xef\xbc\xa4\xef\xbc\xa5\xef\xbc\xb3\xef\xbc\xab"), "PHONE" },   // full-width DESK
+        NameCase { utf8 ("\xef\xbd\x84\xef\xbd\x85\xef\xbd\x93\xef\xbd\x8b\xef\xbc\x81"), "\xef\xbd\x84\xef\xbd\x85\xef\xbd\x93\xef\xbd\x8b\xef\xbc\x81" },   // "desk!" full-width
+        NameCase { utf8 ("DESK\xe3\x80\x80" "2"), "PHONE" },                               // ideographic space
+        NameCase { utf8 ("DESK\xc2\xa0[FLASH]"), "PHONE" },                             // no-break space
+        NameCase { utf8 ("\xe2\x80\x83" "desk\xe2\x80\xaf"), "PHONE" },                   // em space, narrow no-break space
+        NameCase { utf8 ("DE\xc5\xbfK"), "PHONE" },                                     // long s folds to s
+        NameCase { utf8 ("DES\xe2\x84\xaa"), "PHONE" },                                // Kelvin sign folds to k
+        NameCase { utf8 ("\xe3\x80\x80\xe2\x80\x8b"), "PHONE" },                          // nothing visible
+        NameCase { utf8 ("Sta\xc2\xadge\xe2\x80\x8b Left\xe2\x80\x8f"), "Stage Left" },   // shown without the invisible ones
+        NameCase { utf8 ("\xd0\x94" "ESK"), "\xd0\x94" "ESK" },                                 // other scripts' look-alikes are let be
+        NameCase { utf8 ("A\nB\x07" "C"), "A B C" },
         NameCase { "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGHIJKLMNOPQRSTUVWX" }));
 
     TEST (PhoneText, ControlCharactersBecomeBlanksAndNonStringsAreEmpty)

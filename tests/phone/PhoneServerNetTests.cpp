@@ -120,6 +120,25 @@ namespace
         EXPECT_EQ (server->getSelectGeneration(), 0);
     }
 
+    TEST_F (PhoneServerLife, PhonesReturningAfterARestartWithTheOldCodeDoNotLockOutTheNewOne)
+    {
+        const auto addressOf = [] (int phone) { return "127.0.1." + juce::String (phone + 1); };
+
+        for (int i = 0; i < 20; ++i)
+            pairedPhone (addressOf (i));
+
+        const auto oldCode = server->getPairingCode();
+        server->stop();
+        ASSERT_TRUE (server->start());
+        ASSERT_NE (server->getPairingCode(), oldCode);
+
+        for (int i = 0; i < 20; ++i)   // each page sends its saved code by itself
+            EXPECT_FALSE (phone (addressOf (i))->connectAndPair (oldCode));
+
+        EXPECT_TRUE (phone (addressOf (0))->connectAndPair (server->getPairingCode()));
+        EXPECT_TRUE (phone ("127.0.2.1")->connectAndPair (server->getPairingCode()));
+    }
+
     TEST_F (PhoneServerLife, StopEndsEveryKindOfConnectionAndWaitsForThem)
     {
         std::vector<std::unique_ptr<PhoneTestClient>> clients;

@@ -29,11 +29,23 @@ function until(page, fn, arg, timeout = 5000) {
   return page.waitForFunction(fn, arg, { timeout, polling: 50 });
 }
 
+/** The desk's phone channel once it is the expected one, or after 2 s. */
+async function deskChannelSettlesOn(page, expected) {
+  let channel = (await harness.status()).channel;
+  for (let tries = 0; tries < 40 && channel !== expected; ++tries) {
+    await page.waitForTimeout(50);
+    channel = (await harness.status()).channel;
+  }
+  return channel;
+}
+
 const text = (page, selector) => page.locator(selector).textContent();
 const savedCode = (page) => page.evaluate(() => localStorage.getItem("tavix_code"));
 
+const sentAuths = (sockets) => sockets.sentTexts.filter((t) => JSON.parse(t).type === "auth").length;
+
 test("the gate refuses a wrong code, takes the right one and remembers it for the next load", async () => {
-  const { page } = await open(false);
+  const { page, sockets } = await open(false);
   await page.goto(harness.url);
 
   assert.equal(await page.title(), "Norvane Tavix - Phone Listen");
@@ -41,10 +53,21 @@ test("the gate refuses a wrong code, takes the right one and remembers it for th
   assert.equal(await text(page, "#gate h1"), "NORVANE TAVIX");
   assert.equal(await page.locator("#code").getAttribute("placeholder"), "0000");
 
+  // Anything but four digits is never sent: it would only spend the desk's budget of wrong codes.
+  await until(page, () => document.getElementById("status").textContent === "connected");
+  for (const notACode of ["", "123", "12a4"]) {
+    await enterCode(page, notACode);
+    assert.equal(await text(page, "#error"), "Enter the four-digit code.");
+  }
+  await page.waitForTimeout(100);
+  assert.equal(sentAuths(sockets), 0);
+
   const wrong = harness.code === "9999" ? "1000" : String(Number(harness.code) + 1);
   await enterCode(page, wrong);
   await until(page, () => document.getElementById("error").textContent === "Wrong code. Try again.");
+  assert.equal(sentAuths(sockets), 1);
   assert.ok(await page.locator("#gate").isVisible());
+  assert.equal(await page.locator("#code").inputValue(), "");   // the new code can be typed at once
   assert.equal(await savedCode(page), null);
 
   await enterCode(page, harness.code);
@@ -159,6 +182,36 @@ test("tapping a row plays that channel through the audio graph, the volume scale
   assert.equal(await page.evaluate(() => window.__audioProbe.scheduled), scheduled);
 });
 
+test("a page's long unbroken word wraps anywhere, so every character stays on the screen", async () => {
+  const { page } = await open();
+  const word = "https://norvane.example/crew/schedule?shift=" + "0123456789".repeat(10);
+  await harness.command("page CALL " + word);
+  await page.locator("#overlay").waitFor({ state: "visible" });
+
+  const placed = await page.evaluate(() => {
+    const walker = document.createTreeWalker(document.getElementById("overlay"), NodeFilter.SHOW_TEXT);
+    const range = document.createRange();
+    const outside = [];
+    let shown = "";
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      for (let k = 0; k < node.length; ++k) {
+        range.setStart(node, k);
+        range.setEnd(node, k + 1);
+        const box = range.getBoundingClientRect();
+        if (node.data[k] !== " ")
+          shown += node.data[k];
+        if (box.width === 0 || box.left < 0 || box.right > innerWidth || box.top < 0 || box.bottom > innerHeight)
+          outside.push(node.data[k] + "@" + Math.round(box.left) + "," + Math.round(box.top));
+      }
+    }
+    return { outside, shown, width: innerWidth };
+  });
+
+  assert.equal(placed.width, 390);
+  assert.equal(placed.shown, "CALL" + word);
+  assert.deepEqual(placed.outside, []);
+});
+
 test("chat goes both ways, as plain text, with a 200-character input", async () => {
   const { page } = await open();
 
@@ -215,6 +268,7 @@ test("a desk restart with a new code brings the gate back, and the new code pair
   await page.locator("#gate").waitFor({ state: "visible", timeout: 8000 });
   assert.equal(await text(page, "#error"), "Wrong code. Try again.");
   assert.equal(await savedCode(page), null);
+  assert.equal(await page.locator("#code").inputValue(), "");
 
   await enterCode(page, harness.code);
   await page.locator("#gate").waitFor({ state: "hidden" });
@@ -240,7 +294,9 @@ test("after the server stops and starts again the page reconnects in one chain, 
   // then again at once: one link, paired once.
   await page.locator("#code").fill(harness.code);
   await page.locator("#connect").click();
-  await page.locator("#connect").click({ force: true }).catch(() => {});
+  // The second press goes to the button itself: a click by position could
+  // land on the channel row under it once the gate has gone.
+  await page.locator("#connect").dispatchEvent("click");
   await page.locator("#gate").waitFor({ state: "hidden" });
   await harness.command("chat after the start");
   await until(page, () => document.getElementById("messages").textContent.includes("after the start"));
@@ -278,6 +334,36 @@ test("a dropped link reconnects and pairs by itself; the log it brings again sho
     assert.ok(await page.locator("#gate").isHidden());
     assert.ok(await overlay.isHidden());
     assert.deepEqual([sockets.opened, sockets.mostOpen], [2, 1]);
+  } finally {
+    await relay.close();
+  }
+});
+
+test("a link cut while listening leaves nothing that claims to listen, and a tap listens again", async () => {
+  const relay = await cuttableRelay(harness.port);
+
+  try {
+    const { page } = await open(true, relay.url);
+    await page.locator("#list .row:nth-child(4)").click();
+    await until(page, () => document.getElementById("status").textContent === "listening");
+
+    relay.cut();
+    await until(page, () => document.getElementById("status").textContent === "disconnected");
+    assert.equal(await text(page, "#playing"), "Tap a channel to listen");
+    assert.equal(await page.locator("#list .row.on").count(), 0);
+    await until(page, () => document.getElementById("status").textContent === "connected", null, 5000);
+    assert.equal(await deskChannelSettlesOn(page, -1), -1);   // the desk let the channel go with the link
+
+    // Past the next state after pairing again, the status still does not claim to listen.
+    await harness.command("level 0 -30");
+    await until(page, () => document.querySelector("#list .row:nth-child(1) .fill").style.width === "50%");
+    assert.equal(await text(page, "#status"), "connected");
+    assert.equal(await page.locator("#list .row.on").count(), 0);
+
+    await page.locator("#list .row:nth-child(2)").click();
+    assert.equal(await deskChannelSettlesOn(page, 1), 1);
+    assert.equal(await text(page, "#playing"), "Listening: TONE 220 Hz");
+    await until(page, () => document.getElementById("status").textContent === "listening");
   } finally {
     await relay.close();
   }

@@ -1,5 +1,6 @@
 // Pictures of the phone page at phone size for review by eye: the gate, the
-// list while listening, the chat, a page from the desk.
+// list while listening, the chat, a page from the desk, and labels with
+// underscores at a device pixel ratio of 1 (where a clipped underscore shows).
 //
 //   TAVIX_PHONE_HARNESS=build/tests/tavix-phone-harness node screenshots.mjs OUTPUT_DIR
 
@@ -54,6 +55,17 @@ try {
   await harness.command("page COME TO FOH NOW");
   await page.locator("#overlay").waitFor({ state: "visible" });
   await shot("phone-page-overlay.png");
+
+  await harness.command("name 6 VOX_LEAD_1");
+  await harness.command("name 7 GTR_DI_L");
+  await harness.command("name 8 KEYS__ST_R_");
+  const plain = await phonePage(browser, { deviceScaleFactor: 1 });
+  await plain.page.goto(harness.url);
+  await enterCode(plain.page, harness.code);
+  await plain.page.locator("#gate").waitFor({ state: "hidden" });
+  await plain.page.locator("#list .row:nth-child(7)").click();
+  await plain.page.waitForFunction(() => document.getElementById("status").textContent === "listening");
+  await plain.page.screenshot({ path: join(outputDir, "phone-underscores-dpr1.png"), clip: { x: 0, y: 0, width: 390, height: 420 } });
 } finally {
   await browser.close();
   await harness.stop();

@@ -148,12 +148,13 @@ export async function phonePage(browser, options = {}) {
   const context = await browser.newContext({ viewport: phoneViewport, hasTouch: true, isMobile: true, ...options });
   await context.addInitScript(audioProbe);
   const page = await context.newPage();
-  const sockets = { opened: 0, open: 0, mostOpen: 0 };
+  const sockets = { opened: 0, open: 0, mostOpen: 0, sentTexts: [] };
   page.on("websocket", (ws) => {
     sockets.opened += 1;
     sockets.open += 1;
     sockets.mostOpen = Math.max(sockets.mostOpen, sockets.open);
     ws.on("close", () => { sockets.open -= 1; });
+    ws.on("framesent", ({ payload }) => { if (typeof payload === "string") sockets.sentTexts.push(payload); });
   });
   return { context, page, sockets };
 }
