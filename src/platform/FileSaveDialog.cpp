@@ -1,42 +1,53 @@
 #include "platform/FileSaveDialog.h"
 
-#include <memory>
-
 namespace Norvane
 {
 namespace
 {
-    class NativeFileSaveDialog final : public FileSaveDialog
+    class FrameworkChooser final : public FileSaveDialog::Chooser
     {
     public:
-        void chooseFileToSave (const juce::String& title,
-                               const juce::File& suggestedFile,
-                               const juce::String& filePatterns,
-                               std::function<void (const juce::File&)> onChosen) override
+        FrameworkChooser (const juce::String& title, const juce::File& suggestedFile, const juce::String& filePatterns,
+                          bool platformDialog, std::function<void (const juce::File&)> onChosen)
+            : chosen (std::move (onChosen)),
+              chooser (title, suggestedFile, filePatterns, platformDialog)
         {
-            // The chooser must outlive the asynchronous dialog. Its callback
-            // holds it; JUCE swaps the callback out before calling it, so the
-            // chooser goes when that call has returned.
-            auto chooser = std::make_shared<juce::FileChooser> (title, suggestedFile, filePatterns);
             constexpr auto flags = juce::FileBrowserComponent::saveMode
                                  | juce::FileBrowserComponent::canSelectFiles
                                  | juce::FileBrowserComponent::warnAboutOverwriting;
 
-            chooser->launchAsync (flags, [chooser, callback = std::move (onChosen)] (const juce::FileChooser& fc)
+            // The chooser drops this callback when it is destroyed: JUCE's own
+            // dialog then leaves its modal state and a platform dialog's
+            // process is ended, neither calling back.
+            chooser.launchAsync (flags, [this] (const juce::FileChooser& fc)
             {
-                juce::ignoreUnused (chooser);
+                // Moved out first: the callback may destroy this chooser.
+                auto callback = std::move (chosen);
+                chosen = nullptr;
 
                 if (callback != nullptr)
                     callback (fc.getResult());
             });
         }
+
+    private:
+        std::function<void (const juce::File&)> chosen;
+        juce::FileChooser chooser;
     };
+}
+
+std::unique_ptr<FileSaveDialog::Chooser> FrameworkFileSaveDialog::chooseFileToSave (const juce::String& title,
+                                                                                   const juce::File& suggestedFile,
+                                                                                   const juce::String& filePatterns,
+                                                                                   std::function<void (const juce::File&)> onChosen)
+{
+    return std::make_unique<FrameworkChooser> (title, suggestedFile, filePatterns, platformDialog, std::move (onChosen));
 }
 
 FileSaveDialog& FileSaveDialog::get() noexcept
 {
-    static NativeFileSaveDialog nativeDialog;
-    return Seam<FileSaveDialog>::get (nativeDialog);
+    static FrameworkFileSaveDialog frameworkDialog;
+    return Seam<FileSaveDialog>::get (frameworkDialog);
 }
 
 } // namespace Norvane
