@@ -185,6 +185,7 @@ public:
     void writeShowReport (const juce::String& document, const juce::File& target);
     // meter presets (presets.json beside settings.json)
     juce::File getPresetsFile() const;
+
     /** presets.json as read: its list, empty when the file holds none, and
         whether a file is there that holds no list (malformed, too large). */
     struct StoredPresets

@@ -61,9 +61,11 @@ void MainComponent::savePresets (const StoredPresets& presets)
         return file.moveFileTo (aside);
     };
 
+    const bool stored = (! presets.fileHoldsNoList || ! file.existsAsFile() || keptAside())
+                        && SafeFileWriter::replaceWithText (file, MeterPresets::toText (presets.list));
+
     // A preset the engineer thinks stored must not turn out missing at the show.
-    if ((presets.fileHoldsNoList && file.existsAsFile() && ! keptAside())
-        || ! SafeFileWriter::replaceWithText (file, MeterPresets::toText (presets.list)))
+    if (! stored)
         MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "Presets",
                                         "The presets could not be saved to " + file.getFullPathName() + ".");
 }

@@ -1,4 +1,4 @@
-#include "platform/FileSaveDialog.h"
+#include "platform/FrameworkFileSaveDialog.h"
 
 #include "support/TestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
 #include "platform/FileSaveDialog.h"
+#include "platform/FrameworkFileSaveDialog.h"
 #include "phone/LocalAddresses.h"
 #include "platform/MessageBoxes.h"
 #include "platform/UrlOpener.h"
