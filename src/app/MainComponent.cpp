@@ -43,6 +43,7 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
 
 MainComponent::~MainComponent()
 {
+    reportChooser.reset();
     phoneServer.stop();
 
     rfSources.stopAll();

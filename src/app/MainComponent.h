@@ -20,6 +20,7 @@
 #include "grid/KeptDrawing.h"
 #include "look/DeskLookAndFeel.h"
 #include "look/ThemePalette.h"
+#include "platform/FileSaveDialog.h"
 
 namespace Norvane
 {
@@ -184,8 +185,21 @@ public:
     void writeShowReport (const juce::String& document, const juce::File& target);
     // meter presets (presets.json beside settings.json)
     juce::File getPresetsFile() const;
+
+    /** presets.json as read: its list, empty when the file holds none, and
+        whether a file is there that holds no list (malformed, too large). */
+    struct StoredPresets
+    {
+        juce::var list;
+        bool fileHoldsNoList = false;
+    };
+
+    StoredPresets readPresets() const;
     juce::var loadPresets() const;
-    void savePresets (const juce::var& presets);
+
+    /** Replaces presets.json with the list, keeping a file that held no list
+        aside first; warns when the list could not be stored. */
+    void savePresets (const StoredPresets& presets);
     void savePreset (const juce::String& name);
     void deletePreset (const juce::String& name);
     void applyPreset (const juce::var& preset);
@@ -322,6 +336,7 @@ private:
     juce::Component::SafePointer<juce::DialogWindow> phoneListenWindow;
     juce::Component::SafePointer<juce::DialogWindow> chatWindow;
     juce::Component::SafePointer<juce::DialogWindow> replayWindow;
+    std::unique_ptr<FileSaveDialog::Chooser> reportChooser;
 
     // device selection: the names the engine listed at the last scan
     juce::StringArray deviceNames;

@@ -1,7 +1,9 @@
 #include "app/MainComponent.h"
 
+#include "app/DeskFileText.h"
 #include "app/MeterPresets.h"
 #include "look/ThemeBroadcaster.h"
+#include "platform/MessageBoxes.h"
 #include "platform/SafeFileWriter.h"
 
 namespace Norvane
@@ -25,31 +27,47 @@ juce::File MainComponent::getPresetsFile() const
     return getSettingsFile().getSiblingFile (MeterPresets::fileName);
 }
 
-juce::var MainComponent::loadPresets() const
+MainComponent::StoredPresets MainComponent::readPresets() const
 {
     const auto file = getPresetsFile();
 
     if (! file.existsAsFile())
-        return juce::var (juce::Array<juce::var>());
+        return { juce::var (juce::Array<juce::var>()), false };
 
-    return MeterPresets::parse (file.loadFileAsString()).value_or (juce::var (juce::Array<juce::var>()));
+    // A file too large to be the desk's reads like a malformed one.
+    const auto text = DeskFileText::read (file);
+    auto list = text.has_value() ? MeterPresets::parse (*text) : std::nullopt;
+
+    if (! list.has_value())
+        return { juce::var (juce::Array<juce::var>()), true };
+
+    return { *list, false };
 }
 
-void MainComponent::savePresets (const juce::var& presets)
+juce::var MainComponent::loadPresets() const
+{
+    return readPresets().list;
+}
+
+void MainComponent::savePresets (const StoredPresets& presets)
 {
     const auto file = getPresetsFile();
 
     // A file that no longer reads as a list (a hand edit gone wrong) read as
     // no presets; it is kept aside, never replaced, so the user can mend it.
-    if (file.existsAsFile() && ! MeterPresets::parse (file.loadFileAsString()).has_value())
+    const auto keptAside = [&file]
     {
         const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileName() + ".bak", {}, false);
+        return file.moveFileTo (aside);
+    };
 
-        if (! file.moveFileTo (aside))
-            return;
-    }
+    const bool stored = (! presets.fileHoldsNoList || ! file.existsAsFile() || keptAside())
+                        && SafeFileWriter::replaceWithText (file, MeterPresets::toText (presets.list));
 
-    SafeFileWriter::replaceWithText (file, MeterPresets::toText (presets));
+    // A preset the engineer thinks stored must not turn out missing at the show.
+    if (! stored)
+        MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "Presets",
+                                        "The presets could not be saved to " + file.getFullPathName() + ".");
 }
 
 void MainComponent::savePreset (const juce::String& name)
@@ -59,16 +77,16 @@ void MainComponent::savePreset (const juce::String& name)
     for (int channel = 0; channel < 64; ++channel)
         labels[(size_t) channel] = cellLabel (channel);
 
-    auto presets = loadPresets();
-    MeterPresets::store (presets, MeterPresets::makePreset (name, labels, colours, theme->meterStyle));
+    auto presets = readPresets();
+    MeterPresets::store (presets.list, MeterPresets::makePreset (name, labels, colours, theme->meterStyle));
     savePresets (presets);
 }
 
 void MainComponent::deletePreset (const juce::String& name)
 {
     // Written also when nothing matched, so the file is always a fresh list.
-    auto presets = loadPresets();
-    MeterPresets::removeAll (presets, name);
+    auto presets = readPresets();
+    MeterPresets::removeAll (presets.list, name);
     savePresets (presets);
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 
+#include "app/DeskFileText.h"
 #include "app/DeskSettings.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
@@ -18,16 +19,16 @@ juce::File MainComponent::getSettingsFile() const
 
 void MainComponent::loadSettings()
 {
-    const auto file = getSettingsFile();
+    const auto text = DeskFileText::read (getSettingsFile());
 
-    if (! file.existsAsFile())
+    if (! text.has_value())
         return;
 
     DeskSettings settings;
     settings.prep = prep;
     settings.colours = colours;
 
-    if (! settings.applyJsonText (file.loadFileAsString()))
+    if (! settings.applyJsonText (*text))
         return;
 
     qcLogging = settings.qcLogging;

@@ -18,15 +18,16 @@ void MainComponent::exportShowReport()
     auto document = ShowReport::build (rfStats, prep, qcEvents,
                                        juce::Time (Clock::get().wallMs()), MakerSite::domain);
 
-    FileSaveDialog::get().chooseFileToSave ("Save show report",
-                                            PlatformFolders::documents().getChildFile (ShowReport::defaultFileName),
-                                            "*.html",
-                                            [safeThis = juce::Component::SafePointer<MainComponent> (this),
-                                             document = std::move (document)] (const juce::File& chosen)
-                                            {
-                                                if (safeThis != nullptr)
-                                                    safeThis->writeShowReport (document, chosen);
-                                            });
+    // The desk owns the dialog, so that it closes with the desk and never
+    // answers a desk that is gone.
+    reportChooser.reset();
+    reportChooser = FileSaveDialog::get().chooseFileToSave ("Save show report",
+                                                            PlatformFolders::documents().getChildFile (ShowReport::defaultFileName),
+                                                            "*.html",
+                                                            [this, document = std::move (document)] (const juce::File& chosen)
+                                                            {
+                                                                writeShowReport (document, chosen);
+                                                            });
 }
 
 void MainComponent::writeShowReport (const juce::String& document, const juce::File& target)

@@ -73,6 +73,7 @@ ReplayView::ReplayView (AudioEngine* audioEngine, ThemeBroadcaster* themeBroadca
 
 ReplayView::~ReplayView()
 {
+    chooser.reset();
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -90,6 +91,10 @@ void ReplayView::timerCallback()
 void ReplayView::refresh()
 {
     recordedSamples = engine->copyReplay (channelIndex, buffer);
+
+    // With nothing recorded the button would do nothing: it must not look
+    // as if it could.
+    exportWavButton.setEnabled (recordedSamples > 0);
     rebuildPeaks();
     repaint();
 }
@@ -213,18 +218,20 @@ void ReplayView::exportWav()
     if (recordedSamples <= 0)
         return;
 
-    FileSaveDialog::get().chooseFileToSave (wavDialogTitle, proposedFile (channelIndex, "wav"), "*.wav",
-                                            [safeThis = SafePointer<ReplayView> (this)] (const juce::File& file)
+    openDialog (wavDialogTitle, proposedFile (channelIndex, "wav"), "*.wav", [this] (const juce::File& file)
     {
-        if (file == juce::File())
-            return;
-
-        // The history went with a window closed while the dialog was open.
-        if (safeThis == nullptr)
-            warnNotWritten (wavDialogTitle, file);
-        else
-            safeThis->writeWavFile (file);
+        if (file != juce::File())
+            writeWavFile (file);
     });
+}
+
+void ReplayView::openDialog (const juce::String& title, const juce::File& proposed, const juce::String& patterns,
+                             std::function<void (const juce::File&)> onChosen)
+{
+    // The view owns its dialog: closing the window closes the dialog with it,
+    // so the answer never reaches a view that is gone.
+    chooser.reset();
+    chooser = FileSaveDialog::get().chooseFileToSave (title, proposed, patterns, std::move (onChosen));
 }
 
 void ReplayView::writeWavFile (const juce::File& file)
@@ -240,8 +247,7 @@ void ReplayView::exportSnapshot()
 {
     const auto picture = createComponentSnapshot (getLocalBounds(), true, 1.0f);
 
-    FileSaveDialog::get().chooseFileToSave (pngDialogTitle, proposedFile (channelIndex, "png"), "*.png",
-                                            [picture] (const juce::File& file)
+    openDialog (pngDialogTitle, proposedFile (channelIndex, "png"), "*.png", [picture] (const juce::File& file)
     {
         if (file == juce::File())
             return;

@@ -5,6 +5,7 @@
 
 #include "audio/ReplayViewRules.h"
 #include "look/DeskLookAndFeel.h"
+#include "platform/FileSaveDialog.h"
 
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
     void refresh();
 
     /** "Export WAV": asks where, then writes the history (nothing while none
-        is recorded). */
+        is recorded; the button is disabled then). */
     void exportWav();
 
     /** "Snapshot PNG": takes a picture of the view now, asks where, writes it. */
@@ -62,6 +63,8 @@ private:
     void rebuildPeaks();
     void placeCursor (const juce::MouseEvent& event);
     void writeWavFile (const juce::File& file);
+    void openDialog (const juce::String& title, const juce::File& proposed, const juce::String& patterns,
+                     std::function<void (const juce::File&)> onChosen);
 
     // Declared first so that it outlives the controls that draw with it.
     DeskLookAndFeel look;
@@ -80,6 +83,9 @@ private:
     juce::ComboBox rangeCombo;
     juce::TextButton exportWavButton { "Export WAV" };
     juce::TextButton snapshotButton { "Snapshot PNG" };
+
+    // The export dialog last opened; replaced by the next one.
+    std::unique_ptr<FileSaveDialog::Chooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReplayView)
 };

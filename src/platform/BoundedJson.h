@@ -18,6 +18,11 @@ namespace Norvane::BoundedJson
         than maxDepth is not parsed at all and reads as malformed: a void var.
         Escaped surrogate pairs (as JUCE's writer gives characters beyond
         U+FFFF) come out as one character, so a file reads back as written.
-        Any thread. */
+        JUCE reads a number's integer digits into an int64 and its exponent
+        into an int, unbounded: a number whose integer part has more than 18
+        digits (leading zeros aside) is read in exponent form instead
+        (9223372036854775808 as 9.223372036854775808e18, a double), and an
+        exponent of more than 9 digits as the largest of 9, which gives the
+        same double. Any thread. */
     juce::var parse (const juce::String& text, int maxDepth);
 }

@@ -2,6 +2,20 @@
 
 namespace Norvane::PlatformFolders
 {
+namespace
+{
+    /** On a new account the platform's folder is often only a name: a save
+        dialog proposing it would end in a file that cannot be written. */
+    juce::File existingOrHome (const juce::File& folder)
+    {
+        return folder.isDirectory() ? folder : home();
+    }
+}
+
+juce::File home()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
 
 juce::File applicationData()
 {
@@ -10,17 +24,17 @@ juce::File applicationData()
     if (folder.getFullPathName().isNotEmpty())
         return folder;
 
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+    return home().getChildFile (".config");
 }
 
 juce::File desktop()
 {
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    return existingOrHome (juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
 }
 
 juce::File documents()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return existingOrHome (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
 }
 
 } // namespace Norvane::PlatformFolders

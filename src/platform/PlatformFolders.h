@@ -8,9 +8,14 @@ namespace Norvane::PlatformFolders
         folder's ".config" when the platform reports none. */
     juce::File applicationData();
 
-    /** Where replay exports go by default. */
+    /** The user's home folder. */
+    juce::File home();
+
+    /** Where replay exports go by default: the Desktop folder, or the home
+        folder while there is no Desktop folder. */
     juce::File desktop();
 
-    /** Where the show report goes by default. */
+    /** Where the show report goes by default: the Documents folder, or the
+        home folder while there is no Documents folder. */
     juce::File documents();
 }

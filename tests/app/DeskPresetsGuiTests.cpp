@@ -1,3 +1,4 @@
+#include "app/DeskFileText.h"
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
@@ -225,18 +226,55 @@ namespace
         EXPECT_EQ (presetsFile().loadFileAsString(), "[]");
     }
 
-    TEST_F (DeskPresetsTest, AFailingWriteKeepsTheOldFile)
+    TEST_F (DeskPresetsTest, AFailingSaveOrDeleteKeepsTheOldFileAndWarns)
     {
         writePresets (R"([{"name": "A"}])");
 
+        for (const bool deleting : { false, true })
         {
-            const Testing::ScopedFileSizeLimit tiny (4);
-            desk->savePreset ("B");
-        }
+            boxes.shown.clear();
+            {
+                const Testing::ScopedFileSizeLimit tiny (4);
+                deleting ? desk->deletePreset ("Z") : desk->savePreset ("B");   // both rewrite the list
+            }
 
-        EXPECT_EQ (presetsFile().loadFileAsString(), R"([{"name": "A"}])");
-        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
-            << "nothing set aside, no temporary file left";
+            EXPECT_EQ (presetsFile().loadFileAsString(), R"([{"name": "A"}])");
+            EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+                << "nothing set aside, no temporary file left";
+
+            ASSERT_EQ (boxes.shown.size(), 1u) << (deleting ? "delete" : "save");
+            EXPECT_EQ (boxes.shown[0].icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (boxes.shown[0].title, "Presets");
+            EXPECT_EQ (boxes.shown[0].text, "The presets could not be saved to " + presetsFile().getFullPathName() + ".");
+        }
+    }
+
+    TEST_F (DeskPresetsTest, AFileBeyondTheSizeBoundReadsAsNoneAndIsKeptAside)
+    {
+        // A valid list, padded past the bound: far too large to be the desk's.
+        folder().createDirectory();
+        {
+            juce::FileOutputStream out (presetsFile());
+            out.writeText (R"([{"name": "A"}])", false, false, nullptr);
+            out.writeRepeatedByte (' ', (size_t) DeskFileText::maxBytes);
+        }
+        const auto size = presetsFile().getSize();
+
+        EXPECT_EQ (presetMenuLines().size(), 2) << "reads as no presets";
+
+        desk->savePreset ("C");
+        EXPECT_EQ (folder().getChildFile ("presets.json.bak").getSize(), size);
+        ASSERT_EQ (savedPresets().size(), 1);
+        EXPECT_EQ (savedPresets()[0]["name"].toString(), "C");
+        EXPECT_TRUE (boxes.shown.empty());
+    }
+
+    TEST_F (DeskPresetsTest, BytesThatAreNoUtf8ReadAsQuestionMarks)
+    {
+        writePresets ("[]");
+        presetsFile().replaceWithData ("[{\"name\": \"A\xfa\x97\x97\x97\x97\"}]", 20);
+
+        EXPECT_EQ (presetMenuLines()[3], "Presets / A????? [>]");
     }
 
     TEST_F (DeskPresetsTest, ALockedDeskTakesNoPresetCommands)

@@ -1,3 +1,4 @@
+#include "app/DeskFileText.h"
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
@@ -40,6 +41,14 @@ namespace
         EXPECT_EQ (engine.crackleSensitivity.load(), 1);
         EXPECT_TRUE (engine.peakHoldPermanent.load());
         EXPECT_FALSE (desk.isLocked());
+    }
+
+    TEST_F (DeskSettingsFileTest, AFileBeyondTheSizeBoundIsNotRead)
+    {
+        writeSettings (R"({"meterStyle": 2})" + juce::String::repeatedString (" ", (int) DeskFileText::maxBytes));
+
+        MainComponent desk (&engine, &theme);
+        EXPECT_EQ (theme.meterStyle, 1) << "the built-in style";
     }
 
     TEST_F (DeskSettingsFileTest, StoredPinLocksTheDeskAtOnce)

@@ -113,6 +113,11 @@ namespace
                                                                                 true,  0, 0, 0, 0, true },
         LoadCase { "int64Values",       R"({"meterStyle": -4294967294, "transport": 4294967297, "autoLockMinutes": 4294967303})",
                                                                                 true,  0, 0, 0, 0, true },
+        // Beyond what JUCE's reader gathers in an int64.
+        LoadCase { "styleJustBeyondInt64", R"({"meterStyle": 9223372036854775808})",  true, 2, 0, 0, 0, true },
+        LoadCase { "styleJustBelowInt64",  R"({"meterStyle": -9223372036854775809})", true, 0, 0, 0, 0, true },
+        LoadCase { "longDigitsWithAPoint", R"({"crackleSens": 99999999999999999999.5, "autoLockMinutes": 18446744073709551621})",
+                                                                                true,  1, 2, 0, 0, true },
         LoadCase { "fractionsCutOff",   R"({"meterStyle": 1.9, "transport": 1.5, "autoLockMinutes": -2.5})",
                                                                                 true,  1, 0, 1, -2, true },
         LoadCase { "stringsBeyondInts", R"({"meterStyle": "-99999999999", "crackleSens": "99999999999", "autoLockMinutes": "-2147483649"})",

@@ -111,8 +111,7 @@ namespace
         poll (receiver);
         ASSERT_FALSE (desk->getQcEvents().empty());
 
-        ASSERT_EQ (dialog.pending.size(), 1u);
-        dialog.pending[0] (target);
+        ASSERT_TRUE (dialog.answerHeld (0, target));
         EXPECT_TRUE (target.loadFileAsString().contains ("No events logged."));
     }
 
@@ -151,15 +150,35 @@ namespace
         EXPECT_TRUE (boxes.shown[0].text.startsWith ("The show report could not be written to "));
     }
 
-    TEST_F (DeskShowReportTest, AnAnswerAfterTheDeskIsGoneDoesNothing)
+    TEST_F (DeskShowReportTest, ClosingTheDeskClosesTheDialogUnanswered)
     {
         receiverOnChannel3();
         dialog.holdAnswers = true;
         ASSERT_TRUE (exportReport());
+        ASSERT_TRUE (dialog.isOpen (0));
 
         desk.reset();
-        dialog.pending[0] (target);
+        EXPECT_FALSE (dialog.answerHeld (0, target));
+        EXPECT_FALSE (target.exists());
+        EXPECT_TRUE (opener.opened.empty());
+    }
 
+    TEST_F (DeskShowReportTest, NothingModalOutlivesTheDesk)
+    {
+        Testing::JuceFileSaveDialog juceDialog;
+        receiverOnChannel3();
+        ASSERT_TRUE (exportReport());
+        Testing::pumpMessages (30);
+
+        auto* open = Testing::JuceFileSaveDialog::open();
+        ASSERT_NE (open, nullptr);
+        EXPECT_EQ (open->getName(), "Save show report");
+
+        desk.reset();
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+        Testing::pumpMessages (30);
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
         EXPECT_FALSE (target.exists());
         EXPECT_TRUE (opener.opened.empty());
     }

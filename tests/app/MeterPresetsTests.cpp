@@ -134,6 +134,23 @@ namespace
         EXPECT_EQ (MeterPresets::lookOf (reloaded[1], 1).meterStyle, 0);
     }
 
+    TEST (MeterPresets, MeterStylesBeyondInt64ClampAndKeepTheirMeaningWhenRewritten)
+    {
+        struct Case { const char* number; int meterStyle; };
+
+        for (const auto& c : { Case { "9223372036854775808", 2 },
+                               Case { "-9223372036854775809", 0 },
+                               Case { "00000000000000000000002", 2 },
+                               Case { "-123456789012345678901234567890.5", 0 } })
+        {
+            const auto presets = presetsFrom (("[{\"name\": \"A\", \"meterStyle\": " + juce::String (c.number) + "}]").toRawUTF8());
+            EXPECT_EQ (MeterPresets::lookOf (presets[0], 1).meterStyle, c.meterStyle) << c.number;
+
+            const auto rewritten = presetsFrom (MeterPresets::toText (presets).toRawUTF8());
+            EXPECT_EQ (MeterPresets::lookOf (rewritten[0], 1).meterStyle, c.meterStyle) << c.number << " after a rewrite";
+        }
+    }
+
     TEST (MeterPresets, CharactersBeyondTheBasicPlaneSurviveTheFile)
     {
         auto labels = defaultLabels();

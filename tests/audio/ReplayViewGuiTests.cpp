@@ -272,26 +272,81 @@ namespace
         FailureCase { "pngCancelled", false, Failure::cancelled }),
         Testing::AudioCaseName());
 
-    TEST_F (ReplayViewTest, AnswerAfterTheWindowClosed)
+    TEST_F (ReplayViewTest, ClosingTheWindowClosesItsDialogsUnanswered)
     {
         record (6, rate, testSignal);
         auto view = makeView (6);
         dialog.holdAnswers = true;
 
         view->exportWav();
+        ASSERT_TRUE (dialog.isOpen (0));
         view->exportSnapshot();
-        ASSERT_EQ (dialog.pending.size(), 2u);
+        EXPECT_FALSE (dialog.isOpen (0)) << "the next dialog replaces the last";
+        ASSERT_TRUE (dialog.isOpen (1));
         view.reset();
 
-        const auto wav = folder.getChildFile ("late.wav");
-        const auto png = folder.getChildFile ("late.png");
-        dialog.pending[0] (wav);
-        dialog.pending[1] (png);
+        EXPECT_FALSE (dialog.answerHeld (1, folder.getChildFile ("late.png"))) << "the dialog went with the window";
+        EXPECT_EQ (allFilesInFolder(), 0);
+        EXPECT_TRUE (boxes.shown.empty());
+    }
 
-        EXPECT_FALSE (wav.exists()) << "the history went with the window";
-        ASSERT_EQ (boxes.shown.size(), 1u);
-        EXPECT_TRUE (boxes.shown[0].text.contains (wav.getFullPathName()));
-        EXPECT_TRUE (juce::ImageFileFormat::loadFrom (png).isValid()) << "the picture was taken when asked for";
+    class ReplayRealDialogTest : public ReplayViewTest, public testing::WithParamInterface<bool> {};
+
+    TEST_P (ReplayRealDialogTest, NothingModalOutlivesTheWindow)
+    {
+        const bool wav = GetParam();
+        Testing::JuceFileSaveDialog juceDialog;
+        record (7, rate, testSignal);
+        auto view = makeView (7);
+
+        wav ? view->exportWav() : view->exportSnapshot();
+        Testing::pumpMessages (30);
+
+        auto* open = Testing::JuceFileSaveDialog::open();
+        ASSERT_NE (open, nullptr);
+        EXPECT_EQ (open->getName(), wav ? "Export replay audio" : "Export snapshot");
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1);
+
+        view.reset();
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+        Testing::pumpMessages (30);
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0) << "the dialog's window is gone too";
+        EXPECT_TRUE (boxes.shown.empty());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Exports, ReplayRealDialogTest, testing::Values (true, false),
+                              [] (const auto& info) { return std::string (info.param ? "wav" : "png"); });
+
+    TEST_F (ReplayViewTest, ExportWavIsDrawnDisabledWhileNothingIsRecorded)
+    {
+        auto view = makeView (5);
+        auto& button = view->getExportWavButton();
+        const auto pictureOfButton = [&] { return view->createComponentSnapshot (button.getBounds()); };
+
+        EXPECT_FALSE (button.isEnabled());
+        const auto disabled = pictureOfButton();
+
+        record (5, rate / 4, testSignal);
+        view->refresh();
+        EXPECT_TRUE (button.isEnabled());
+        const auto enabled = pictureOfButton();
+
+        int differing = 0;
+        for (int y = 0; y < enabled.getHeight(); ++y)
+            for (int x = 0; x < enabled.getWidth(); ++x)
+                differing += enabled.getPixelAt (x, y) != disabled.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_GT (differing, enabled.getWidth() * enabled.getHeight() / 2) << "a disabled button looks it";
+
+        engine.stopReplay (5);
+        view->refresh();
+        EXPECT_FALSE (button.isEnabled()) << "stopping leaves nothing to export";
+
+        button.triggerClick();
+        Testing::pumpMessages (30);
+        EXPECT_TRUE (dialog.asked.empty());
     }
 }
 }

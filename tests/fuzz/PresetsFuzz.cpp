@@ -1,5 +1,6 @@
 #include "FuzzChecks.h"
 
+#include "app/DeskFileText.h"
 #include "app/MeterPresets.h"
 
 // presets.json as the desk reads it for the Presets menu, then the three ways
@@ -94,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     using namespace Norvane;
 
-    // The desk reads the file with File::loadFileAsString, which is this.
-    const auto parsed = MeterPresets::parse (juce::String::createStringFromData (data, (int) size));
+    // The desk reads its files' bytes this way.
+    const auto parsed = MeterPresets::parse (DeskFileText::decode (data, size));
 
     if (! parsed.has_value())
         return 0;

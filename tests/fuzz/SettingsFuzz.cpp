@@ -1,5 +1,6 @@
 #include "FuzzChecks.h"
 
+#include "app/DeskFileText.h"
 #include "app/DeskSettings.h"
 
 // settings.json as the desk reads it at start. A file is taken whole or
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     using namespace Norvane;
 
-    // The desk reads the file with File::loadFileAsString, which is this.
-    const auto text = juce::String::createStringFromData (data, (int) size);
+    // The desk reads its files' bytes this way.
+    const auto text = DeskFileText::decode (data, size);
 
     auto loaded = startingValues();
 

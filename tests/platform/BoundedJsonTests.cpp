@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Norvane
 {
 namespace
@@ -90,5 +92,70 @@ namespace
         NestingCase { "negativeNumbers",          R"([-1,[-2.5e-3,[-0]]])",                 true },
         NestingCase { "empty",                    "",                                       true }),
         [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+    //==============================================================================
+    // JUCE's reader gathers integer digits in an int64 and exponent digits in
+    // an int without a bound; what reaches it must not overflow either.
+    enum class Read { whole, real, text, malformed };
+
+    struct NumberCase
+    {
+        const char* name;
+        const char* json;     // an array of one element
+        Read read;
+        double value;         // whole and real numbers
+        const char* text;     // texts
+    };
+
+    class BoundedJsonNumberTest : public testing::TestWithParam<NumberCase> {};
+
+    TEST_P (BoundedJsonNumberTest, ReadsWithoutOverflow)
+    {
+        const auto& c = GetParam();
+        const auto parsed = BoundedJson::parse (juce::String::fromUTF8 (c.json), 8);
+
+        if (c.read == Read::malformed)
+        {
+            EXPECT_TRUE (parsed.isVoid()) << juce::JSON::toString (parsed, true);
+            return;
+        }
+
+        ASSERT_TRUE (parsed.isArray());
+        ASSERT_EQ (parsed.size(), 1);
+        const auto& element = parsed[0];
+
+        switch (c.read)
+        {
+            case Read::whole: EXPECT_TRUE (element.isInt() || element.isInt64()); EXPECT_EQ ((juce::int64) element, (juce::int64) c.value); break;
+            case Read::real:  EXPECT_TRUE (element.isDouble()); EXPECT_DOUBLE_EQ ((double) element, c.value); break;
+            case Read::text:  EXPECT_TRUE (element.isString()); EXPECT_EQ (element.toString(), c.text); break;
+            case Read::malformed: break;
+        }
+    }
+
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+
+    INSTANTIATE_TEST_SUITE_P (Numbers, BoundedJsonNumberTest, testing::Values (
+        NumberCase { "eighteenDigitsStayWhole",    "[576460752303423488]",            Read::whole, 576460752303423488.0, nullptr },
+        NumberCase { "leadingZerosDoNotCount",     "[0000000000000000000000042]",     Read::whole, 42.0, nullptr },
+        NumberCase { "justBeyondInt64",            "[9223372036854775808]",           Read::real, 9223372036854775808.0, nullptr },
+        NumberCase { "justBelowInt64",             "[-9223372036854775809]",          Read::real, -9223372036854775809.0, nullptr },
+        NumberCase { "minusBeforeWhiteSpace",      "[- \n99999999999999999999]",      Read::real, -99999999999999999999.0, nullptr },
+        NumberCase { "withFractionAndExponent",    "[12345678901234567890.5e-3]",     Read::real, 12345678901234567890.5e-3, nullptr },
+        NumberCase { "fractionDigitsAreNoInteger", "[0.12345678901234567890123]",     Read::real, 0.12345678901234567890123, nullptr },
+        NumberCase { "hugeExponentIsInfinite",     "[1e99999999999999]",              Read::real, infinity, nullptr },
+        NumberCase { "tinyExponentIsZero",         "[1.5E-99999999999999]",           Read::real, 0.0, nullptr },
+        NumberCase { "doubleQuotedStaysText",      "[\"12345678901234567890\"]",      Read::text, 0.0, "12345678901234567890" },
+        NumberCase { "singleQuotedStaysText",      "['1\\'12345678901234567890']",    Read::text, 0.0, "1'12345678901234567890" },
+        NumberCase { "oddFirstDigitAfterMinus",    "[-x12345678901234567890]",        Read::malformed, 0.0, nullptr },
+        NumberCase { "minusAtTheEnd",              "[- \t",                           Read::malformed, 0.0, nullptr }),
+        [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+    TEST (BoundedJson, LongNumbersInAnObjectAreReadToo)
+    {
+        const auto parsed = BoundedJson::parse (R"({"a": [1, {"b": 123456789012345678901}], "c": "x"})", 8);
+        EXPECT_EQ ((double) parsed["a"][1]["b"], 123456789012345678901.0);
+        EXPECT_EQ (parsed["c"].toString(), "x");
+    }
 }
 }

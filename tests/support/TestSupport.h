@@ -3,11 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/DelayedCalls.h"
 #include "platform/FileSaveDialog.h"
+#include "platform/FrameworkFileSaveDialog.h"
 #include "phone/LocalAddresses.h"
 #include "platform/MessageBoxes.h"
 #include "platform/UrlOpener.h"
@@ -128,7 +130,8 @@ private:
 };
 
 /** Answers save dialogs as told: with a file, or (an empty File) with a
-    cancel. Answers at once unless told to hold them for the test to answer. */
+    cancel. Answers at once unless told to hold them for the test to answer.
+    A held dialog closes, unanswered, when its owner lets its chooser go. */
 class ScriptedFileSaveDialog final : public FileSaveDialog
 {
 public:
@@ -139,25 +142,77 @@ public:
         juce::String patterns;
     };
 
-    void chooseFileToSave (const juce::String& title, const juce::File& suggestedFile,
-                           const juce::String& filePatterns,
-                           std::function<void (const juce::File&)> onChosen) override
+    std::unique_ptr<Chooser> chooseFileToSave (const juce::String& title, const juce::File& suggestedFile,
+                                               const juce::String& filePatterns,
+                                               std::function<void (const juce::File&)> onChosen) override
     {
         asked.push_back ({ title, suggestedFile, filePatterns });
+        auto chooser = std::make_unique<HeldChooser>();
 
         if (holdAnswers)
-            pending.push_back (std::move (onChosen));
+            pending.push_back ({ std::move (onChosen), chooser->open });
         else if (onChosen != nullptr)
             onChosen (answer);
+
+        return chooser;
+    }
+
+    /** Whether the held dialog is still open: its owner still holds it and
+        it has not been answered. */
+    bool isOpen (size_t index) const { return index < pending.size() && *pending[index].open; }
+
+    /** Answers a held dialog as the user would; false when it was closed. */
+    bool answerHeld (size_t index, const juce::File& file)
+    {
+        if (! isOpen (index))
+            return false;
+
+        *pending[index].open = false;
+        auto callback = std::move (pending[index].onChosen);
+
+        if (callback != nullptr)
+            callback (file);
+
+        return true;
     }
 
     juce::File answer;          // empty: the user cancels
     bool holdAnswers = false;
     std::vector<Asked> asked;
-    std::vector<std::function<void (const juce::File&)>> pending;
 
 private:
+    struct HeldChooser final : Chooser
+    {
+        ~HeldChooser() override { *open = false; }
+        std::shared_ptr<bool> open = std::make_shared<bool> (true);
+    };
+
+    struct Held
+    {
+        std::function<void (const juce::File&)> onChosen;
+        std::shared_ptr<bool> open;
+    };
+
+    std::vector<Held> pending;
     FileSaveDialog::ScopedOverride installed { *this };
+};
+
+/** Save dialogs in JUCE's own form, a modal component of the test process,
+    whatever is installed: with zenity or kdialog present the framework would
+    otherwise run the platform's dialog in a process of its own, which no
+    test can see or close. */
+class JuceFileSaveDialog final
+{
+public:
+    /** The dialog that is open, or nullptr. */
+    static juce::FileChooserDialogBox* open()
+    {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    }
+
+private:
+    FrameworkFileSaveDialog dialog { false };
+    FileSaveDialog::ScopedOverride installed { dialog };
 };
 
 /** A fixed list of local addresses in place of the machine's interfaces. */
