@@ -317,7 +317,7 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Exports, ReplayRealDialogTest, testing::Values (true, false),
-                              [] (const auto& info) { return std::string (info.param ? "wav" : "png"); });
+                              [] (const auto& testInfo) { return std::string (testInfo.param ? "wav" : "png"); });
 
     TEST_F (ReplayViewTest, ExportWavIsDrawnDisabledWhileNothingIsRecorded)
     {

@@ -115,7 +115,22 @@ void ScriptedTcpHost::serve (int client)
     }
 
     if (script.closeAfter)
+    {
+        // A close with the peer's request still unread would answer with a
+        // reset, which may throw away the reply before the peer reads it.
+        // Half-close and take what the peer still sends until it goes.
+        ::shutdown (client, SHUT_WR);
+
+        for (int waited = 0; waited < closeDrainMs && ! quit; waited += 20)
+        {
+            pollfd fd { client, POLLIN, 0 };
+
+            if (::poll (&fd, 1, 20) > 0 && ::recv (client, discard, sizeof (discard), 0) <= 0)
+                return;
+        }
+
         return;
+    }
 
     // Silent from here on, until the peer goes.
     while (! quit)

@@ -55,6 +55,9 @@ private:
     bool pause (int milliseconds) const;
 
     const juce::String address;
+    /** How long a closing host waits for the peer to go after its last write. */
+    static constexpr int closeDrainMs = 2000;
+
     const Script script;
     ScopedSocket listener;
     int port = 0;
