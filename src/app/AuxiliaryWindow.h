@@ -30,8 +30,25 @@ public:
     /** Hides the window at once and deletes it from the message loop. */
     void closeButtonPressed() override;
 
+    /** Keeps every auxiliary window out of sight while it lives: the open
+        ones hide, new ones open hidden, and when the last hold ends those
+        still open show again where they were. */
+    class ScopedHold final
+    {
+    public:
+        ScopedHold();
+        ~ScopedHold();
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedHold)
+    };
+
+    ~AuxiliaryWindow() override;
+
 private:
     AuxiliaryWindow (const juce::String& title, juce::Colour background);
+
+    static juce::Array<AuxiliaryWindow*>& openWindows();
+    static int& numHolds();
 
     /** JUCE's dialog only hides itself on escape; the desk would then keep a
         live pointer to an invisible window and bring that back instead of a
@@ -39,6 +56,7 @@ private:
     bool escapeKeyPressed() override;
 
     bool closing = false;
+    bool hiddenByHold = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxiliaryWindow)
 };

@@ -24,7 +24,9 @@ void MainComponent::exportShowReport()
                                             [safeThis = juce::Component::SafePointer<MainComponent> (this),
                                              document = std::move (document)] (const juce::File& chosen)
                                             {
-                                                if (safeThis != nullptr)
+                                                // A dialog the lock could not close
+                                                // writes nothing while it lasts.
+                                                if (safeThis != nullptr && ! safeThis->isLocked())
                                                     safeThis->writeShowReport (document, chosen);
                                             });
 }
