@@ -70,6 +70,8 @@ namespace
 
         void TearDown() override
         {
+            // A box a failed case left open would spoil the next case.
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
             host.clearContentComponent();
             desk.reset();
             Testing::pumpMessages (30);
