@@ -1,11 +1,59 @@
 #include "app/AuxiliaryWindow.h"
 
+#include <utility>
+
 namespace Norvane
 {
 
 AuxiliaryWindow::AuxiliaryWindow (const juce::String& title, juce::Colour background)
     : juce::DialogWindow (title, background, true, true)
 {
+    openWindows().add (this);
+}
+
+AuxiliaryWindow::~AuxiliaryWindow()
+{
+    openWindows().removeFirstMatchingValue (this);
+}
+
+juce::Array<AuxiliaryWindow*>& AuxiliaryWindow::openWindows()
+{
+    static juce::Array<AuxiliaryWindow*> windows;
+    return windows;
+}
+
+int& AuxiliaryWindow::numHolds()
+{
+    static int holds = 0;
+    return holds;
+}
+
+AuxiliaryWindow::ScopedHold::ScopedHold()
+{
+    if (numHolds()++ > 0)
+        return;
+
+    for (auto* window : openWindows())
+    {
+        if (window->isVisible() && ! window->closing)
+        {
+            window->hiddenByHold = true;
+            window->setVisible (false);
+        }
+    }
+}
+
+AuxiliaryWindow::ScopedHold::~ScopedHold()
+{
+    if (--numHolds() > 0)
+        return;
+
+    // Copied: showing a window may run code that opens or closes another.
+    for (auto* window : juce::Array<AuxiliaryWindow*> (openWindows()))
+    {
+        if (openWindows().contains (window) && std::exchange (window->hiddenByHold, false) && ! window->closing)
+            window->setVisible (true);
+    }
 }
 
 AuxiliaryWindow* AuxiliaryWindow::create (const juce::String& title, juce::Colour background,
@@ -20,8 +68,17 @@ AuxiliaryWindow* AuxiliaryWindow::create (const juce::String& title, juce::Colou
 
 juce::Component::SafePointer<juce::DialogWindow> AuxiliaryWindow::show (AuxiliaryWindow* window)
 {
-    window->setVisible (true);
-    window->toFront (true);
+    // One asked for while a hold lasts opens with it, out of sight.
+    if (numHolds() > 0)
+    {
+        window->hiddenByHold = true;
+    }
+    else
+    {
+        window->setVisible (true);
+        window->toFront (true);
+    }
+
     return juce::Component::SafePointer<juce::DialogWindow> (window);
 }
 
@@ -68,7 +125,10 @@ bool AuxiliaryWindow::bringToFront (juce::Component::SafePointer<juce::DialogWin
     if (auto* own = dynamic_cast<AuxiliaryWindow*> (window.getComponent()); own != nullptr && own->closing)
         return false;
 
-    window->toFront (true);
+    // Brought forward it would show; held, it comes back with the others.
+    if (numHolds() == 0)
+        window->toFront (true);
+
     return true;
 }
 

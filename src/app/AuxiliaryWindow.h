@@ -39,6 +39,20 @@ public:
     /** Hides the window at once and deletes it from the message loop. */
     void closeButtonPressed() override;
 
+    /** Keeps every auxiliary window out of sight while it lives: the open
+        ones hide, new ones open hidden, and when the last hold ends those
+        still open show again where they were. */
+    class ScopedHold final
+    {
+    public:
+        ScopedHold();
+        ~ScopedHold();
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedHold)
+    };
+
+    ~AuxiliaryWindow() override;
+
 private:
     AuxiliaryWindow (const juce::String& title, juce::Colour background);
 
@@ -46,12 +60,16 @@ private:
                                     std::unique_ptr<juce::Component> content, bool resizable);
     static juce::Component::SafePointer<juce::DialogWindow> show (AuxiliaryWindow* window);
 
+    static juce::Array<AuxiliaryWindow*>& openWindows();
+    static int& numHolds();
+
     /** JUCE's dialog only hides itself on escape; the desk would then keep a
         live pointer to an invisible window and bring that back instead of a
         working one. Escape closes exactly as the close button does. */
     bool escapeKeyPressed() override;
 
     bool closing = false;
+    bool hiddenByHold = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxiliaryWindow)
 };

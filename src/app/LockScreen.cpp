@@ -36,7 +36,21 @@ LockScreen::LockScreen (ThemeBroadcaster* themeBroadcaster)
     setWantsKeyboardFocus (true);
 }
 
-LockScreen::~LockScreen() = default;
+LockScreen::~LockScreen()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void LockScreen::globalFocusChanged (juce::Component* focused)
+{
+    // A window that gets the system's focus back hands the keys to itself or
+    // to what last had them there, which may be the desk under the screen.
+    // Focus in other windows, or none, is left alone: grabbing it would take
+    // the system's focus from other programs.
+    if (focused != nullptr && focused != this && ! isParentOf (focused) && isShowing()
+        && focused->getTopLevelComponent() == getTopLevelComponent())
+        grabKeyboardFocus();
+}
 
 void LockScreen::styleButton (juce::Button& button)
 {
@@ -96,7 +110,12 @@ void LockScreen::setMode (Mode newMode)
 void LockScreen::visibilityChanged()
 {
     if (! isVisible())
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
         return;
+    }
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     toFront (true);
 

@@ -20,7 +20,8 @@ class ThemeBroadcaster;
     Typed digits live in PinEntry buffers and are wiped after every check, so
     no PIN stays in memory once it has been answered.
 */
-class LockScreen final : public juce::Component
+class LockScreen final : public juce::Component,
+                         private juce::FocusChangeListener
 {
 public:
     enum class Mode : int
@@ -82,6 +83,7 @@ public:
     static juce::String titleFor (Mode mode);
 
 private:
+    void globalFocusChanged (juce::Component* focused) override;
     void styleButton (juce::Button& button);
     void submit();
     void wipeEntries() noexcept;

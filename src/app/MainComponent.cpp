@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
 #include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
 
 namespace Norvane
 {
@@ -61,6 +62,10 @@ MainComponent::~MainComponent()
     delete chatWindow.getComponent();
     delete replayWindow.getComponent();
     delete rawLogWindow.getComponent();
+
+    // Boxes held for an unlock that will not come are never shown.
+    if (locked)
+        MessageBoxes::get().dropHeldBoxes();
 
     setLookAndFeel (nullptr);
 }

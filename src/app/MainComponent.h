@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
+#include "app/AuxiliaryWindow.h"
 #include "app/DeskLayout.h"
 #include "app/LockScreen.h"
 #include "app/UpdateChecks.h"
@@ -264,6 +267,10 @@ private:
     void fillDeviceCombo (bool rescan);
     void bindLockScreenHooks();
     void raiseLockScreen (LockScreen::Mode mode);
+    void holdDeskWhileLocked();
+    static void hideModalBoxes();
+    void closeSaveDialogs();
+    void releaseDeskAfterUnlock();
     void setQcSwitch (bool& qcSwitch, bool on);
     void setCrackleSensitivity (int sensitivity);
     void setPeakHoldPermanent (bool permanent);
@@ -347,6 +354,7 @@ private:
     juce::String pinHash, pinSalt;
     int autoLockMinutes = 0;
     juce::int64 lastActivityMs = 0;   // monotonic
+    std::optional<AuxiliaryWindow::ScopedHold> windowHold;   // while locked
 
     // phone: the snapshot is declared first, so it outlives the server's threads
     PhoneSnapshot phoneSnapshot;

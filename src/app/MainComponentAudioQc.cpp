@@ -65,6 +65,10 @@ void MainComponent::showEventLogWindow()
 
 void MainComponent::eventLogClearRequested()
 {
+    // The log is also the show report's timeline: nobody empties it past the lock.
+    if (locked)
+        return;
+
     qcEvents.clear();
 }
 

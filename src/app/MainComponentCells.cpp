@@ -18,6 +18,7 @@ void MainComponent::createChannelCells()
         cell->onPrepChanged = [this] (int ch, int newPrep) { cellPrepChanged (ch, newPrep); };
         cell->onColourChanged = [this] (int ch, juce::uint32 argb) { cellColourChanged (ch, argb); };
         cell->onReplay = [this] (int ch, int action) { handleReplayRequest (ch, action); };
+        cell->acceptsChanges = [this] { return ! locked; };
 
         cell->prep = prep[(size_t) channel];
         cell->colour = colours[(size_t) channel];

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/PinHash.h"
+#include "audio/ReplayView.h"
 #include "platform/MessageBoxes.h"
 
 namespace Norvane
@@ -21,10 +22,64 @@ void MainComponent::raiseLockScreen (LockScreen::Mode mode)
     // over the lock.
     juce::PopupMenu::dismissAllActiveMenus();
 
+    if (! locked)
+        holdDeskWhileLocked();
+
     locked = true;
     lockScreen.setMode (mode);
     lockScreen.setVisible (true);
+
+    // With the desk's other windows gone, its own must be the one that takes
+    // the keys; an unshown window stays unshown.
+    if (auto* top = getTopLevelComponent(); top != nullptr && top->isOnDesktop() && top->isVisible())
+        top->toFront (true);
+
     lockScreen.toFront (true);
+}
+
+void MainComponent::holdDeskWhileLocked()
+{
+    // Every window and box of the desk would cover the keypad and work
+    // around the lock. Notices and questions wait for the PIN; the windows
+    // hide and come back where they were; any other modal box (an input or
+    // save dialog) ends as cancelled.
+    MessageBoxes::get().holdBoxes();
+    hideModalBoxes();
+    closeSaveDialogs();
+    windowHold.emplace();
+}
+
+void MainComponent::hideModalBoxes()
+{
+    // Hidden rather than ended: a hidden box is cancelled and stays out of
+    // sight also where its owner keeps it alive (a save dialog's chooser).
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    juce::Array<juce::Component::SafePointer<juce::Component>> boxes;
+
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        boxes.add (modal.getModalComponent (i));
+
+    for (auto& box : boxes)
+        if (box != nullptr)
+            box->setVisible (false);
+}
+
+void MainComponent::closeSaveDialogs()
+{
+    // A platform dialog runs in a process of its own, out of reach of the
+    // modal boxes above: its owner ends it.
+    reportChooser.reset();
+
+    if (auto* window = replayWindow.getComponent())
+        if (auto* view = dynamic_cast<ReplayView*> (window->getContentComponent()))
+            view->closeSaveDialog();
+}
+
+void MainComponent::releaseDeskAfterUnlock()
+{
+    windowHold.reset();
+    MessageBoxes::get().showHeldBoxes();
+    showScanResultsHeldWhileLocked();
 }
 
 void MainComponent::lockNow()
@@ -43,7 +98,7 @@ void MainComponent::unlock()
     lockScreen.setVisible (false);
     noteActivity();
     repaint();
-    showScanResultsHeldWhileLocked();
+    releaseDeskAfterUnlock();
 }
 
 bool MainComponent::verifyPin (const PinEntry& pin) const

@@ -173,6 +173,10 @@ void MainComponent::showSavePresetDialog()
 
 void MainComponent::savePresetDialogFinished (int result, const juce::String& enteredName)
 {
+    // A dialog answered while the desk is locked stores nothing.
+    if (locked)
+        return;
+
     const auto name = enteredName.trim();
 
     if (result == 1 && name.isNotEmpty())

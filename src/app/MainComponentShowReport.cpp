@@ -26,7 +26,10 @@ void MainComponent::exportShowReport()
                                                             "*.html",
                                                             [this, document = std::move (document)] (const juce::File& chosen)
                                                             {
-                                                                writeShowReport (document, chosen);
+                                                                // A dialog the lock could not close
+                                                                // writes nothing while it lasts.
+                                                                if (! isLocked())
+                                                                    writeShowReport (document, chosen);
                                                             });
 }
 

@@ -42,6 +42,10 @@ public:
     /** "Snapshot PNG": takes a picture of the view now, asks where, writes it. */
     void exportSnapshot();
 
+    /** Ends an open save dialog as cancelled, one in a process of its own
+        included; nothing is written. */
+    void closeSaveDialog() { chooser.reset(); }
+
     static juce::Font makeFont (float height, bool bold);
 
     static constexpr int refreshPeriodMs = 1000;

@@ -181,6 +181,9 @@ void ChannelCell::handleMenuResult (int menuId)
     using Kind = CellMenu::Choice::Kind;
     const auto choice = CellMenu::interpret (menuId);
 
+    if (! changesAccepted())
+        return;
+
     switch (choice.kind)
     {
         case Kind::colour:
@@ -211,6 +214,11 @@ void ChannelCell::handleMenuResult (int menuId)
     }
 }
 
+bool ChannelCell::changesAccepted() const
+{
+    return acceptsChanges == nullptr || acceptsChanges();
+}
+
 void ChannelCell::showRenameDialog()
 {
     auto* window = new juce::AlertWindow ("Rename channel " + juce::String (channelIndex + 1),
@@ -234,7 +242,7 @@ void ChannelCell::showRenameDialog()
 
 void ChannelCell::applyRenameResult (int result, const juce::String& enteredText)
 {
-    if (result != 1)
+    if (result != 1 || ! changesAccepted())
         return;
 
     if (const auto name = CellRules::renamedLabel (enteredText))

@@ -79,6 +79,10 @@ public:
     std::function<void (int channel, juce::uint32 argb)> onColourChanged;
     std::function<void (int channel, int action)> onReplay;   // 0 stop, 1 start, 2 open
 
+    /** Whether a menu choice or a dialog's answer may change the cell now;
+        the desk says no while it is locked. Empty: always. */
+    std::function<bool()> acceptsChanges;
+
     //==============================================================================
     // State the desk reads and writes.
     const int channelIndex;
@@ -108,6 +112,7 @@ public:
 private:
     void timerCallback() override;
     void showContextMenu();
+    bool changesAccepted() const;
     void handleLeftPress();
 
     AudioEngine* engine;

@@ -176,10 +176,12 @@ namespace
         choose ("RF telemetry / Add Sennheiser EW-DX receiver (IP)...");
         answerDialog (1, { { "ip", " \t " } });
 
-        // A dialog still open when the desk locks adds nothing past the PIN.
+        // A dialog still open when the desk locks closes as cancelled.
         choose ("RF telemetry / Add Shure Axient receiver (IP)...");
+        openDialog()->getTextEditor ("ip")->setText ("127.0.0.43");
         desk->lockNow();
-        answerDialog (1, { { "ip", "127.0.0.43" } });
+        pumpMessages (30);
+        EXPECT_EQ (openDialog(), nullptr);
 
         EXPECT_EQ (desk->getReceivers().getNumSources(), 0);
     }

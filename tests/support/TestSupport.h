@@ -45,19 +45,17 @@ public:
         bool question = false;
     };
 
-    void showNotice (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
-    {
-        shown.push_back ({ icon, title, text, false });
-    }
-
-    void askYesNo (const juce::String& title, const juce::String& text, std::function<void (bool)> onAnswer) override
-    {
-        shown.push_back ({ juce::MessageBoxIconType::QuestionIcon, title, text, true });
-        pendingAnswers.push_back (std::move (onAnswer));
-    }
-
     std::vector<Shown> shown;
     std::vector<std::function<void (bool)>> pendingAnswers;
+
+protected:
+    void present (const Box& box) override
+    {
+        shown.push_back ({ box.icon, box.title, box.text, box.question });
+
+        if (box.question)
+            pendingAnswers.push_back (box.onAnswer);
+    }
 
 private:
     MessageBoxes::ScopedOverride installed { *this };
