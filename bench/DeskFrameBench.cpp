@@ -82,27 +82,42 @@ namespace
         MainComponent desk { &engine, &theme };
     };
 
+    /** One paint of the whole desk into `frame`, in ms. */
+    double timedPaint (BusyDesk& busy, juce::Image& frame)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (busy.desk.getLocalBounds());
+            busy.desk.paintEntireComponent (g, true);
+        }
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    void reportFrames (benchmark::State& state, std::vector<double> frameMs)
+    {
+        std::sort (frameMs.begin(), frameMs.end());
+        const auto at = [&] (double fraction) { return frameMs[(size_t) (fraction * (double) (frameMs.size() - 1))]; };
+        state.counters["median_ms"] = at (0.5);
+        state.counters["p95_ms"] = at (0.95);
+    }
+
     /** Paints the whole desk offscreen once per iteration, timing each frame,
-        and reports the median and 95th percentile in ms. */
+        and reports the median and 95th percentile in ms. A few frames go
+        first untimed: the process's first paint (fonts, glyphs) and the
+        frames that keep the cells' images belong to no steady frame. */
     void paintFrames (benchmark::State& state, BusyDesk& busy)
     {
         juce::Image frame (juce::Image::ARGB, busy.desk.getWidth(), busy.desk.getHeight(), true);
         std::vector<double> frameMs;
 
-        for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            {
-                juce::Graphics g (frame);
-                busy.desk.paintEntireComponent (g, true);
-            }
-            frameMs.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
-        }
+        for (int warmUp = 0; warmUp < 3; ++warmUp)
+            timedPaint (busy, frame);
 
-        std::sort (frameMs.begin(), frameMs.end());
-        const auto at = [&] (double fraction) { return frameMs[(size_t) (fraction * (double) (frameMs.size() - 1))]; };
-        state.counters["median_ms"] = at (0.5);
-        state.counters["p95_ms"] = at (0.95);
+        for (auto _ : state)
+            frameMs.push_back (timedPaint (busy, frame));
+
+        reportFrames (state, std::move (frameMs));
     }
 
     void gridFrame (benchmark::State& state)
@@ -117,6 +132,44 @@ namespace
 
     BENCHMARK (gridFrame)
         ->Name ("DeskFrame/grid")
+        ->ArgNames ({ "style", "rf" })
+        ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
+        ->Unit (benchmark::kMillisecond);
+
+    /** The first frame after every cell changed its size, as on each step of
+        a window resize or after a style, theme or view change: each frame at
+        a desk width no kept image matches. The width steps by 8 px (one pixel
+        of every cell's width; one pixel of the desk may leave every cell as it
+        was) and cycles through more widths than a cell keeps images for,
+        around 1600 so that the frames cover as many pixels as the grid's. */
+    void coldFrame (benchmark::State& state)
+    {
+        const auto style = (int) state.range (0);
+        const auto withRf = state.range (1) != 0;
+        BusyDesk busy (style, withRf);
+
+        constexpr int steps = 64, step = 8, firstWidth = 1600 - steps / 2 * step;
+        juce::Image frame (juce::Image::ARGB, firstWidth + steps * step, busy.desk.getHeight(), true);
+        std::vector<double> frameMs;
+
+        // Fonts and glyphs warm at a width outside the cycle.
+        busy.desk.setSize (firstWidth - step, busy.desk.getHeight());
+        timedPaint (busy, frame);
+
+        int index = 0;
+
+        for (auto _ : state)
+        {
+            busy.desk.setSize (firstWidth + (index++ % steps) * step, busy.desk.getHeight());
+            frameMs.push_back (timedPaint (busy, frame));
+        }
+
+        reportFrames (state, std::move (frameMs));
+        state.SetLabel (std::string ("64 CH ") + styleNames[(size_t) style] + (withRf ? " with RF" : " no RF") + ", every cell resized");
+    }
+
+    BENCHMARK (coldFrame)
+        ->Name ("DeskFrame/cold")
         ->ArgNames ({ "style", "rf" })
         ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
         ->Unit (benchmark::kMillisecond);
