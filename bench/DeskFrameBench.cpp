@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -82,42 +83,71 @@ namespace
         MainComponent desk { &engine, &theme };
     };
 
-    /** One paint of the whole desk into `frame`, in ms. */
-    double timedPaint (BusyDesk& busy, juce::Image& frame)
+    /** The CPU time this thread has used, in ms: on a machine shared with
+        other work, a frame's own cost without the time it waited for a core. */
+    double threadCpuMs()
     {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+    }
+
+    struct FrameTime
+    {
+        double wallMs, cpuMs;
+    };
+
+    /** One paint of the whole desk into `frame`. */
+    FrameTime timedPaint (BusyDesk& busy, juce::Image& frame)
+    {
+        const auto cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         {
             juce::Graphics g (frame);
             g.reduceClipRegion (busy.desk.getLocalBounds());
             busy.desk.paintEntireComponent (g, true);
         }
-        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        return { std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(),
+                 threadCpuMs() - cpuStart };
     }
 
-    void reportFrames (benchmark::State& state, std::vector<double> frameMs)
+    /** Median and 95th percentile of the frames' wall time, and the median of their CPU time. */
+    void reportFrames (benchmark::State& state, const std::vector<FrameTime>& frames)
     {
-        std::sort (frameMs.begin(), frameMs.end());
-        const auto at = [&] (double fraction) { return frameMs[(size_t) (fraction * (double) (frameMs.size() - 1))]; };
-        state.counters["median_ms"] = at (0.5);
-        state.counters["p95_ms"] = at (0.95);
+        const auto percentile = [] (std::vector<double> values, double fraction)
+        {
+            std::sort (values.begin(), values.end());
+            return values[(size_t) (fraction * (double) (values.size() - 1))];
+        };
+
+        std::vector<double> wall, cpu;
+        for (const auto& frame : frames)
+        {
+            wall.push_back (frame.wallMs);
+            cpu.push_back (frame.cpuMs);
+        }
+
+        state.counters["median_ms"] = percentile (wall, 0.5);
+        state.counters["p95_ms"] = percentile (wall, 0.95);
+        state.counters["median_cpu_ms"] = percentile (cpu, 0.5);
     }
 
     /** Paints the whole desk offscreen once per iteration, timing each frame,
-        and reports the median and 95th percentile in ms. A few frames go
+        and reports its medians and 95th percentile in ms. A few frames go
         first untimed: the process's first paint (fonts, glyphs) and the
         frames that keep the cells' images belong to no steady frame. */
     void paintFrames (benchmark::State& state, BusyDesk& busy)
     {
         juce::Image frame (juce::Image::ARGB, busy.desk.getWidth(), busy.desk.getHeight(), true);
-        std::vector<double> frameMs;
+        std::vector<FrameTime> frames;
 
         for (int warmUp = 0; warmUp < 3; ++warmUp)
             timedPaint (busy, frame);
 
         for (auto _ : state)
-            frameMs.push_back (timedPaint (busy, frame));
+            frames.push_back (timedPaint (busy, frame));
 
-        reportFrames (state, std::move (frameMs));
+        reportFrames (state, frames);
     }
 
     void gridFrame (benchmark::State& state)
@@ -150,7 +180,7 @@ namespace
 
         constexpr int steps = 64, step = 8, firstWidth = 1600 - steps / 2 * step;
         juce::Image frame (juce::Image::ARGB, firstWidth + steps * step, busy.desk.getHeight(), true);
-        std::vector<double> frameMs;
+        std::vector<FrameTime> frames;
 
         // Fonts and glyphs warm at a width outside the cycle.
         busy.desk.setSize (firstWidth - step, busy.desk.getHeight());
@@ -161,10 +191,10 @@ namespace
         for (auto _ : state)
         {
             busy.desk.setSize (firstWidth + (index++ % steps) * step, busy.desk.getHeight());
-            frameMs.push_back (timedPaint (busy, frame));
+            frames.push_back (timedPaint (busy, frame));
         }
 
-        reportFrames (state, std::move (frameMs));
+        reportFrames (state, frames);
         state.SetLabel (std::string ("64 CH ") + styleNames[(size_t) style] + (withRf ? " with RF" : " no RF") + ", every cell resized");
     }
 
