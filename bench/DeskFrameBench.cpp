@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -82,27 +83,71 @@ namespace
         MainComponent desk { &engine, &theme };
     };
 
+    /** The CPU time this thread has used, in ms: on a machine shared with
+        other work, a frame's own cost without the time it waited for a core. */
+    double threadCpuMs()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+    }
+
+    struct FrameTime
+    {
+        double wallMs, cpuMs;
+    };
+
+    /** One paint of the whole desk into `frame`. */
+    FrameTime timedPaint (BusyDesk& busy, juce::Image& frame)
+    {
+        const auto cpuStart = threadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (busy.desk.getLocalBounds());
+            busy.desk.paintEntireComponent (g, true);
+        }
+        return { std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(),
+                 threadCpuMs() - cpuStart };
+    }
+
+    /** Median and 95th percentile of the frames' wall time, and the median of their CPU time. */
+    void reportFrames (benchmark::State& state, const std::vector<FrameTime>& frames)
+    {
+        const auto percentile = [] (std::vector<double> values, double fraction)
+        {
+            std::sort (values.begin(), values.end());
+            return values[(size_t) (fraction * (double) (values.size() - 1))];
+        };
+
+        std::vector<double> wall, cpu;
+        for (const auto& frame : frames)
+        {
+            wall.push_back (frame.wallMs);
+            cpu.push_back (frame.cpuMs);
+        }
+
+        state.counters["median_ms"] = percentile (wall, 0.5);
+        state.counters["p95_ms"] = percentile (wall, 0.95);
+        state.counters["median_cpu_ms"] = percentile (cpu, 0.5);
+    }
+
     /** Paints the whole desk offscreen once per iteration, timing each frame,
-        and reports the median and 95th percentile in ms. */
+        and reports its medians and 95th percentile in ms. A few frames go
+        first untimed: the process's first paint (fonts, glyphs) and the
+        frames that keep the cells' images belong to no steady frame. */
     void paintFrames (benchmark::State& state, BusyDesk& busy)
     {
         juce::Image frame (juce::Image::ARGB, busy.desk.getWidth(), busy.desk.getHeight(), true);
-        std::vector<double> frameMs;
+        std::vector<FrameTime> frames;
+
+        for (int warmUp = 0; warmUp < 3; ++warmUp)
+            timedPaint (busy, frame);
 
         for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            {
-                juce::Graphics g (frame);
-                busy.desk.paintEntireComponent (g, true);
-            }
-            frameMs.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
-        }
+            frames.push_back (timedPaint (busy, frame));
 
-        std::sort (frameMs.begin(), frameMs.end());
-        const auto at = [&] (double fraction) { return frameMs[(size_t) (fraction * (double) (frameMs.size() - 1))]; };
-        state.counters["median_ms"] = at (0.5);
-        state.counters["p95_ms"] = at (0.95);
+        reportFrames (state, frames);
     }
 
     void gridFrame (benchmark::State& state)
@@ -117,6 +162,44 @@ namespace
 
     BENCHMARK (gridFrame)
         ->Name ("DeskFrame/grid")
+        ->ArgNames ({ "style", "rf" })
+        ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
+        ->Unit (benchmark::kMillisecond);
+
+    /** The first frame after every cell changed its size, as on each step of
+        a window resize or after a style, theme or view change: each frame at
+        a desk width no kept image matches. The width steps by 8 px (one pixel
+        of every cell's width; one pixel of the desk may leave every cell as it
+        was) and cycles through more widths than a cell keeps images for,
+        around 1600 so that the frames cover as many pixels as the grid's. */
+    void coldFrame (benchmark::State& state)
+    {
+        const auto style = (int) state.range (0);
+        const auto withRf = state.range (1) != 0;
+        BusyDesk busy (style, withRf);
+
+        constexpr int steps = 64, step = 8, firstWidth = 1600 - steps / 2 * step;
+        juce::Image frame (juce::Image::ARGB, firstWidth + steps * step, busy.desk.getHeight(), true);
+        std::vector<FrameTime> frames;
+
+        // Fonts and glyphs warm at a width outside the cycle.
+        busy.desk.setSize (firstWidth - step, busy.desk.getHeight());
+        timedPaint (busy, frame);
+
+        int index = 0;
+
+        for (auto _ : state)
+        {
+            busy.desk.setSize (firstWidth + (index++ % steps) * step, busy.desk.getHeight());
+            frames.push_back (timedPaint (busy, frame));
+        }
+
+        reportFrames (state, frames);
+        state.SetLabel (std::string ("64 CH ") + styleNames[(size_t) style] + (withRf ? " with RF" : " no RF") + ", every cell resized");
+    }
+
+    BENCHMARK (coldFrame)
+        ->Name ("DeskFrame/cold")
         ->ArgNames ({ "style", "rf" })
         ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
         ->Unit (benchmark::kMillisecond);

@@ -13,6 +13,12 @@ namespace
     }
 }
 
+bool CellPaintCache::Shown::matches (const CellStillKey& otherKey, const DevicePixels::Placement& otherPlacement,
+                                     juce::Colour otherUnderlay) const
+{
+    return key == otherKey && DevicePixels::samePlacement (placement, otherPlacement) && underlay == otherUnderlay;
+}
+
 void CellPaintCache::paint (juce::Graphics& g, const CellPaintInput& input, juce::Colour underlay)
 {
     ++paints;
@@ -36,37 +42,42 @@ void CellPaintCache::paint (juce::Graphics& g, const CellPaintInput& input, juce
         return;
     }
 
-    DevicePixels::drawImageOnPixels (g, stillImage (input, *placement, pixels, underlay), pixels.getPosition());
-    paintChannelCellLayer (g, input, CellLayer::moving);
-}
-
-const juce::Image& CellPaintCache::stillImage (const CellPaintInput& input, const DevicePixels::Placement& placement,
-                                               juce::Rectangle<int> pixels, juce::Colour underlay)
-{
     auto key = CellStillKey::of (input);
 
     for (auto& entry : entries)
     {
-        if (entry.key == key && DevicePixels::samePlacement (entry.placement, placement) && entry.underlay == underlay)
+        if (entry.shown.matches (key, *placement, underlay))
         {
             entry.lastUsed = paints;
-            return entry.image;
+            DevicePixels::drawImageOnPixels (g, entry.image, pixels.getPosition());
+            paintChannelCellLayer (g, input, CellLayer::moving);
+            return;
         }
     }
 
-    auto image = DevicePixels::renderOnPixels (placement, pixels, underlay, [&input] (juce::Graphics& g)
+    if (! drawnDirectly.has_value() || ! drawnDirectly->matches (key, *placement, underlay))
     {
-        paintChannelCellLayer (g, input, CellLayer::still);
-    });
+        ++directPaints;
+        paintPlainly (g, input, underlay);
+        drawnDirectly = Shown { std::move (key), *placement, underlay };
+        return;
+    }
 
+    // The still layer held since the last paint: keep it.
+    g.fillAll (underlay);
+    auto image = DevicePixels::drawAndKeep (g, *placement, pixels, underlay, [&input] (juce::Graphics& kg)
+    {
+        paintChannelCellLayer (kg, input, CellLayer::still);
+    });
+    paintChannelCellLayer (g, input, CellLayer::moving);
     ++stillRenders;
 
     if (entries.size() >= maxEntries)
         entries.erase (std::min_element (entries.begin(), entries.end(),
                                          [] (const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; }));
 
-    entries.push_back ({ std::move (key), placement, underlay, std::move (image), paints });
-    return entries.back().image;
+    entries.push_back ({ std::move (*drawnDirectly), std::move (image), paints });
+    drawnDirectly.reset();
 }
 
 } // namespace Norvane

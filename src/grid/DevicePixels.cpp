@@ -25,6 +25,13 @@ namespace
 
     using RectangleClip = juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion;
 
+    /** Formats whose pixels copy byte for byte between an image and a target
+        of the same format, every pixel opaque. */
+    bool copiesByRows (juce::Image::PixelFormat format) noexcept
+    {
+        return format == juce::Image::ARGB || format == juce::Image::RGB;
+    }
+
     /** An opaque image onto a clip of whole rectangles is a copy of rows: what
         blending it draws (an opaque source pixel replaces the target's),
         without the per-pixel blend. False when the clip or the formats ask for
@@ -34,7 +41,7 @@ namespace
         auto& state = RendererState::of (renderer);
         const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
 
-        if (rectangles == nullptr || state.image.getFormat() != juce::Image::ARGB || image.getFormat() != juce::Image::ARGB)
+        if (rectangles == nullptr || state.image.getFormat() != image.getFormat() || ! copiesByRows (image.getFormat()))
             return false;
 
         auto sourceImage = image;   // shares the pixels; BitmapData wants a non-const image
@@ -62,6 +69,30 @@ namespace
     juce::LowLevelGraphicsSoftwareRenderer* softwareRendererOf (juce::Graphics& g)
     {
         return dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    }
+
+    /** True when whatever is drawn over `pixels` lands on the target in full,
+        in a format whose rows can be copied out as they are. */
+    bool clipTakesIn (juce::LowLevelGraphicsSoftwareRenderer& renderer, juce::Rectangle<int> pixels)
+    {
+        auto& state = RendererState::of (renderer);
+        const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
+
+        return rectangles != nullptr && rectangles->clip.containsRectangle (pixels)
+            && state.image.getBounds().contains (pixels) && copiesByRows (state.image.getFormat());
+    }
+
+    juce::Image copyOfPixels (juce::Image from, juce::Rectangle<int> pixels)   // shares the pixels; BitmapData wants a non-const image
+    {
+        juce::Image image (from.getFormat(), pixels.getWidth(), pixels.getHeight(), false);
+        const juce::Image::BitmapData source (from, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(),
+                                              juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < pixels.getHeight(); ++y)
+            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (pixels.getWidth() * source.pixelStride));
+
+        return image;
     }
 }
 
@@ -104,14 +135,20 @@ juce::Image DevicePixels::renderOnPixels (const Placement& placement, juce::Rect
         draw (g);
     }
 
-    juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), false);
-    const juce::Image::BitmapData source (canvas, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(),
-                                          juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
+    return copyOfPixels (canvas, pixels);
+}
 
-    for (int y = 0; y < pixels.getHeight(); ++y)
-        std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (pixels.getWidth() * source.pixelStride));
+juce::Image DevicePixels::drawAndKeep (juce::Graphics& g, const Placement& placement, juce::Rectangle<int> pixels,
+                                       juce::Colour underlay, const std::function<void (juce::Graphics&)>& draw)
+{
+    if (auto* renderer = softwareRendererOf (g); renderer != nullptr && clipTakesIn (*renderer, pixels))
+    {
+        draw (g);
+        return copyOfPixels (RendererState::of (*renderer).image, pixels);
+    }
 
+    auto image = renderOnPixels (placement, pixels, underlay, draw);
+    drawImageOnPixels (g, image, pixels.getPosition());
     return image;
 }
 

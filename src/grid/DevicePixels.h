@@ -40,6 +40,17 @@ namespace DevicePixels
     juce::Image renderOnPixels (const Placement& placement, juce::Rectangle<int> pixels, juce::Colour underlay,
                                 const std::function<void (juce::Graphics&)>& draw);
 
+    /** Draws `draw` through the context over `pixels`, which must already
+        hold an opaque `underlay` fill, and returns what renderOnPixels would:
+        an image of those pixels as drawn, the underlay included. Where the
+        context's clip takes in every one of `pixels` the drawing is made once,
+        on the context, and its pixels are copied out, so keeping it costs no
+        more than drawing it; otherwise it is made through renderOnPixels and
+        copied onto the context. The context must be the software renderer,
+        placed at `placement`. */
+    juce::Image drawAndKeep (juce::Graphics& g, const Placement& placement, juce::Rectangle<int> pixels,
+                             juce::Colour underlay, const std::function<void (juce::Graphics&)>& draw);
+
     /** Copies an opaque image (every pixel at full alpha) onto the device
         pixels starting at `topLeft`, whatever the context's transform; the clip
         still applies. The context must be the software renderer. */

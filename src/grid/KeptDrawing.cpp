@@ -25,15 +25,25 @@ void KeptDrawing::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::Colo
         return;
     }
 
-    if (image.isNull() || content != shownContent || area != shownArea || underlay != shownUnderlay
-        || ! DevicePixels::samePlacement (*now, placement))
+    const auto same = content == shownContent && area == shownArea && underlay == shownUnderlay
+                   && DevicePixels::samePlacement (*now, placement);
+
+    if (! same)
     {
-        image = DevicePixels::renderOnPixels (*now, pixels, underlay, drawing);
+        image = {};
         shownContent = content;
         shownArea = area;
         shownUnderlay = underlay;
         placement = *now;
+        drawing (g);
+        return;
+    }
+
+    if (image.isNull())
+    {
+        image = DevicePixels::drawAndKeep (g, *now, pixels, underlay, drawing);
         ++renders;
+        return;
     }
 
     DevicePixels::drawImageOnPixels (g, image, pixels.getPosition());

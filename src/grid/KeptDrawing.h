@@ -7,10 +7,14 @@ namespace Norvane
 
 /** One drawing of a view kept as an image of the device pixels it covers
     (see DevicePixels), for a band repainted often with the same content: it is
-    drawn again only when its content, its area or the context's placement
-    changes, and otherwise copied back, pixel for pixel what drawing it gives.
-    Contexts that are not the software renderer are drawn the plain way.
-    Message thread only.
+    copied back, pixel for pixel what drawing it gives, while its content, its
+    area and the context's placement stay as they were.
+
+    A draw that changes any of them draws directly, as if nothing were kept,
+    so that a frame where everything changes (a resize) costs no more than
+    drawing; the next draw that shows the same keeps the image, from the pixels
+    it draws on the context. Contexts that are not the software renderer are
+    drawn the plain way. Message thread only.
 */
 class KeptDrawing final
 {
@@ -21,15 +25,15 @@ public:
     void draw (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour underlay, const juce::StringArray& content,
                const std::function<void (juce::Graphics&)>& drawing);
 
-    /** How many times the drawing was made into an image so far. */
+    /** How many times the drawing was kept as an image so far. */
     int getRenders() const noexcept  { return renders; }
 
 private:
     juce::StringArray shownContent;
     DevicePixels::Placement placement;
     juce::Colour shownUnderlay;
-    juce::Rectangle<int> shownArea;
-    juce::Image image;
+    juce::Rectangle<int> shownArea;   // empty before the first draw
+    juce::Image image;                // null until the same was drawn twice running
     int renders = 0;
 };
 

@@ -139,7 +139,9 @@ void RfOverviewComponent::drawBatteryIcon (juce::Graphics& g, const ThemePalette
 
 void RfOverviewComponent::paint (juce::Graphics& g)
 {
-    const auto& palette = theme->palette();
+    // Show Mode is the stage display: its background is dark whatever the
+    // desk's theme, so everything on it takes the dark palette.
+    const auto& palette = showMode ? darkPalette : theme->palette();
     const Metrics metrics (showMode);
 
     g.fillAll (showMode ? juce::Colour (showModeBackground) : palette[PaletteRole::windowBackground]);

@@ -20,10 +20,11 @@ class ThemeBroadcaster;
 
     Two layouts: the content of the overview window, or Show Mode, which
     covers the whole desk with larger type, rows that share the height, a
-    blinking tint on critical rows and an EXIT SHOW MODE button. It owns no
-    data: every paint asks `getRows` and sorts what it gets. It repaints on
-    its own timer only and handles no keys or clicks of its own (Escape does
-    not leave Show Mode). Message thread only.
+    blinking tint on critical rows and an EXIT SHOW MODE button; its
+    background is fixed dark, so it paints with the dark palette in either
+    theme. It owns no data: every paint asks `getRows` and sorts what it gets.
+    It repaints on its own timer only and handles no keys or clicks of its own
+    (Escape does not leave Show Mode). Message thread only.
 */
 class RfOverviewComponent final : public juce::Component,
                                   private juce::Timer

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace Norvane
 {
@@ -80,6 +81,7 @@ namespace
         const char* name;
         juce::AffineTransform transform;
         juce::Point<int> cellOrigin;
+        juce::Image::PixelFormat format = juce::Image::ARGB;   // a window's image may have no alpha
     };
 
     const Placement placements[] = {
@@ -91,18 +93,22 @@ namespace
         { "200 %", juce::AffineTransform::scale (2.0f), { 10, 124 } },
         { "half-pixel origin", juce::AffineTransform::translation (0.5f, 0.5f), { 10, 124 } },
         { "quarter-pixel origin at 125 %", juce::AffineTransform::translation (0.25f, 0.75f).scaled (1.25f), { 605, 442 } },
+        { "100 %, RGB target", {}, { 10, 124 }, juce::Image::RGB },
+        { "125 %, odd column, RGB target", juce::AffineTransform::scale (1.25f), { 1387, 124 }, juce::Image::RGB },
     };
 
     /** What the desk fills beneath its cells. */
     juce::Colour underlayOf (const CellPaintInput& in) { return (*in.palette)[PaletteRole::windowBackground]; }
 
     /** A desk-sized canvas with a busy background: the cell is painted as the
-        desk paints a child, under its origin and clipped to its bounds. */
-    juce::Image renderAt (const Placement& p, const CellPaintInput& in, const std::function<void (juce::Graphics&)>& draw)
+        desk paints a child, under its origin and clipped to its bounds, or to
+        a part of them (a repaint of that part only). */
+    juce::Image renderAt (const Placement& p, const CellPaintInput& in, const std::function<void (juce::Graphics&)>& draw,
+                          std::optional<juce::Rectangle<int>> part = {})
     {
         const auto area = juce::Rectangle<float> ((float) (p.cellOrigin.x + in.width + 8), (float) (p.cellOrigin.y + in.height + 8))
                               .transformedBy (p.transform).getSmallestIntegerContainer();
-        juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+        juce::Image image (p.format, area.getRight(), area.getBottom(), true);
         juce::Graphics g (image);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f,
                                                  juce::Colour (0xffa09080), (float) image.getWidth(), (float) image.getHeight(), false));
@@ -110,22 +116,27 @@ namespace
         g.addTransform (p.transform);
         g.setOrigin (p.cellOrigin);
         g.reduceClipRegion (0, 0, in.width, in.height);
+
+        if (part.has_value())
+            g.reduceClipRegion (*part);
+
         draw (g);
         return image;
     }
 
-    juce::Image plain (const Placement& p, const CellPaintInput& in)
+    juce::Image plain (const Placement& p, const CellPaintInput& in, std::optional<juce::Rectangle<int>> part = {})
     {
         return renderAt (p, in, [&] (juce::Graphics& g)
         {
             g.fillAll (underlayOf (in));
             paintChannelCell (g, in);
-        });
+        }, part);
     }
 
-    juce::Image cached (const Placement& p, CellPaintCache& cache, const CellPaintInput& in)
+    juce::Image cached (const Placement& p, CellPaintCache& cache, const CellPaintInput& in,
+                        std::optional<juce::Rectangle<int>> part = {})
     {
-        return renderAt (p, in, [&] (juce::Graphics& g) { cache.paint (g, in, underlayOf (in)); });
+        return renderAt (p, in, [&] (juce::Graphics& g) { cache.paint (g, in, underlayOf (in)); }, part);
     }
 
     ::testing::AssertionResult samePixels (const juce::Image& expected, const juce::Image& actual)
@@ -161,6 +172,8 @@ namespace
         };
     }
 
+    // A cell is drawn directly the first time it shows something, kept as an
+    // image the second time, and copied from it after that.
     TEST (CellPaintCache, DrawsExactlyThePlainPaintInEveryPlacement)
     {
         for (const auto& c : cells())
@@ -172,8 +185,37 @@ namespace
 
                 const auto expected = plain (p, in);
                 CellPaintCache cache;
-                EXPECT_TRUE (samePixels (expected, cached (p, cache, in))) << "first paint";
+                EXPECT_TRUE (samePixels (expected, cached (p, cache, in))) << "drawn directly";
+                EXPECT_EQ (cache.getStillRenders(), 0);
+                EXPECT_TRUE (samePixels (expected, cached (p, cache, in))) << "kept";
+                EXPECT_EQ (cache.getStillRenders(), 1);
                 EXPECT_TRUE (samePixels (expected, cached (p, cache, in))) << "from the kept image";
+                EXPECT_EQ (cache.getStillRenders(), 1);
+                EXPECT_EQ (cache.getDirectPaints(), 1);
+            }
+        }
+    }
+
+    // The paint that keeps the image may repaint a part of the cell only; the
+    // image it keeps must still hold the whole cell. (What the partial paint
+    // itself shows is no test of the image: the meter's glow is drawn a shade
+    // apart where the clip cuts it, kept image or not.)
+    TEST (CellPaintCache, AnImageKeptByAPartialRepaintHoldsTheWholeCell)
+    {
+        const auto c = cellCase ("Rack grid with RF", MeterStyle::rack, 0, true, -8.0f);
+        const auto in = c.in();
+        const juce::Rectangle<int> parts[] = { { 0, 0, 192, 40 }, { 37, 51, 60, 20 } };
+
+        for (const auto& p : { placements[0], placements[3], placements[8] })
+        {
+            for (const auto& part : parts)
+            {
+                SCOPED_TRACE (std::string (p.name) + ", part " + part.toString().toStdString());
+                CellPaintCache cache;
+                cached (p, cache, in);
+                cached (p, cache, in, part);
+                EXPECT_EQ (cache.getStillRenders(), 1) << "kept";
+                EXPECT_TRUE (samePixels (plain (p, in), cached (p, cache, in))) << "from the kept image";
                 EXPECT_EQ (cache.getStillRenders(), 1);
             }
         }
@@ -201,13 +243,17 @@ namespace
             CellPaintCache cache;
             const auto before = c.in();
             cached (p, cache, before);
+            cached (p, cache, before);
             const auto signatureBefore = CellPaintSignature::of (before);
 
             GetParam().change (c);
             const auto after = c.in();
-
             EXPECT_NE (CellPaintSignature::of (after), signatureBefore);
-            EXPECT_TRUE (samePixels (plain (p, after), cached (p, cache, after)));
+
+            const auto expected = plain (p, after);
+
+            for (int paint = 0; paint < 3; ++paint)
+                EXPECT_TRUE (samePixels (expected, cached (p, cache, after))) << "paint " << paint;
         }
     }
 
@@ -234,7 +280,7 @@ namespace
         ChangeCase { "meter mode", [] (auto& c) { c.input.meterMode = 1; } }),
         [] (const auto& testInfo) { auto name = std::string (testInfo.param.name); std::replace (name.begin(), name.end(), ' ', '_'); return name; });
 
-    TEST (CellPaintCache, KeepsDrawingStillLayersOnlyWhenTheyChange)
+    TEST (CellPaintCache, KeepsStillLayersOnlyOnceTheyHold)
     {
         auto c = cellCase ("grid", MeterStyle::rack, 0, true, -20.0f);
         CellPaintCache cache;
@@ -249,7 +295,26 @@ namespace
 
         c.input.label = "SNARE";
         cached (placements[0], cache, c.in());
-        EXPECT_EQ (cache.getStillRenders(), 2);
+        EXPECT_EQ (cache.getStillRenders(), 1) << "a new still layer is drawn directly first";
+
+        // A window resize: every step a new size, each drawn directly.
+        for (int step = 1; step <= 4; ++step)
+        {
+            c.input.width = 192 + step;
+            cached (placements[0], cache, c.in());
+        }
+
+        EXPECT_EQ (cache.getStillRenders(), 1);
+        EXPECT_EQ (cache.getDirectPaints(), 6);
+
+        cached (placements[0], cache, c.in());
+        EXPECT_EQ (cache.getStillRenders(), 2) << "the last size held";
+
+        // A state seen before comes back from its image.
+        c.input.width = 192;
+        c.input.label = "LEAD VOX";
+        EXPECT_TRUE (samePixels (plain (placements[0], c.in()), cached (placements[0], cache, c.in())));
+        EXPECT_EQ (cache.getDirectPaints(), 6);
     }
 
     TEST (CellPaintSignature, SoloPaintsAlwaysCountAsChanges)

@@ -129,21 +129,28 @@ namespace
         desk.setViewMode (GetParam().viewMode);
         liven();
 
-        const auto before = frame (false);
-        const auto area = gridPixels();
-
-        for (int paint = 0; paint < 2; ++paint)
+        const auto expectAsBefore = [this] (const juce::Image& before, const char* paint)
         {
             const auto now = frame (true);
+            const auto area = gridPixels();
             int wrong = 0;
 
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getRight(); ++x)
                     if (before.getPixelAt (x, y) != now.getPixelAt (x, y) && wrong++ == 0)
-                        ADD_FAILURE() << "paint " << paint << ": first difference at " << x << ", " << y;
+                        ADD_FAILURE() << paint << ": first difference at " << x << ", " << y;
 
-            EXPECT_EQ (wrong, 0) << "paint " << paint;
-        }
+            EXPECT_EQ (wrong, 0) << paint;
+        };
+
+        const auto before = frame (false);
+        expectAsBefore (before, "drawn directly");
+        expectAsBefore (before, "kept");
+        expectAsBefore (before, "from the kept images");
+
+        // A step of a window resize: every cell changes its size at once.
+        desk.setSize (1592, 1000);
+        expectAsBefore (frame (false), "resized, drawn directly");
     }
 
     INSTANTIATE_TEST_SUITE_P (Views, DeskCellPaintTest, testing::Values (
@@ -154,9 +161,9 @@ namespace
         DeskPaintCase { "page Modern at a half-pixel origin", juce::AffineTransform::translation (0.5f, 0.5f), MeterStyle::modern, false, 1 },
         DeskPaintCase { "solo Rack at 125 % and a quarter-pixel origin",
                         juce::AffineTransform::scale (1.25f).translated (0.25f, 0.75f), MeterStyle::rack, false, 2 }),
-        [] (const auto& info)
+        [] (const auto& testInfo)
         {
-            auto name = std::string (info.param.name);
+            auto name = std::string (testInfo.param.name);
             std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
             return name;
         });

@@ -38,7 +38,9 @@ namespace
     class KeptDrawingTest : public testing::TestWithParam<BandPlacement>
     {
     protected:
-        juce::Image render (const std::function<void (juce::Graphics&)>& draw) const
+        /** Drawn in a view of 400 x 120, or in a part of it only (a repaint of that part). */
+        juce::Image render (const std::function<void (juce::Graphics&)>& draw,
+                            juce::Rectangle<int> part = { 0, 0, 400, 120 }) const
         {
             juce::Image image (juce::Image::ARGB, 820, 260, true);
             juce::Graphics g (image);
@@ -46,21 +48,30 @@ namespace
             g.fillAll();
             g.addTransform (GetParam().transform);
             g.setOrigin ({ 3, 5 });
-            g.reduceClipRegion (0, 0, 400, 120);
+            g.reduceClipRegion (part.getIntersection ({ 0, 0, 400, 120 }));
             g.fillAll (underlay);
             draw (g);
             return image;
+        }
+
+        void expectSame (const juce::Image& expected, const juce::Image& actual, juce::Rectangle<int> within = {}) const
+        {
+            const auto wrong = differences (expected, actual, within);
+            EXPECT_TRUE (wrong.empty()) << wrong.size() << " pixels differ, the first at " << wrong.front().toString();
         }
 
         const juce::Rectangle<int> area { 0, 0, 400, 60 };
         const juce::Colour underlay = darkPalette[PaletteRole::windowBackground];
     };
 
+    // Drawn directly when its content is new, kept the second time, copied
+    // from the image after that: the same pixels every time.
     TEST_P (KeptDrawingTest, DrawsWhatTheDrawingDrawsAndFollowsItsContent)
     {
         KeptDrawing kept;
+        const std::pair<const char*, int> draws[] = { { "CH 5", 0 }, { "CH 5", 1 }, { "CH 5", 1 }, { "---", 1 }, { "---", 2 }, { "---", 2 } };
 
-        for (const auto* value : { "CH 5", "CH 5", "---" })
+        for (const auto& [value, rendersAfter] : draws)
         {
             SCOPED_TRACE (value);
             const auto plain = render ([&] (juce::Graphics& g) { drawBand (g, area, value); });
@@ -69,11 +80,30 @@ namespace
                 kept.draw (g, area, underlay, { value }, [&] (juce::Graphics& kg) { drawBand (kg, area, value); });
             });
 
-            const auto wrong = differences (plain, fromImage);
-            EXPECT_TRUE (wrong.empty()) << wrong.size() << " pixels differ, the first at " << wrong.front().toString();
+            expectSame (plain, fromImage);
+            EXPECT_EQ (kept.getRenders(), rendersAfter);
         }
+    }
 
-        EXPECT_EQ (kept.getRenders(), 2) << "drawn again only when the content changed";
+    // The draw that keeps the image may repaint a part of the band only; the
+    // image must still hold the whole band. (Within the part, the band shows
+    // what drawing it whole shows: text cut by the clip may differ by a shade.)
+    TEST_P (KeptDrawingTest, AnImageKeptByAPartialRepaintHoldsTheWholeBand)
+    {
+        KeptDrawing kept;
+        const juce::Rectangle<int> part { 100, 10, 150, 30 };
+        const auto partPixels = (part + juce::Point<int> (3, 5)).toFloat().transformedBy (GetParam().transform).getSmallestIntegerContainer();
+        const auto draw = [&] (juce::Graphics& g)
+        {
+            kept.draw (g, area, underlay, { "CH 5" }, [&] (juce::Graphics& kg) { drawBand (kg, area, "CH 5"); });
+        };
+        const auto whole = render ([&] (juce::Graphics& g) { drawBand (g, area, "CH 5"); });
+
+        render (draw);
+        expectSame (whole, render (draw, part), partPixels);
+        EXPECT_EQ (kept.getRenders(), 1);
+        expectSame (whole, render (draw));
+        EXPECT_EQ (kept.getRenders(), 1);
     }
 
     INSTANTIATE_TEST_SUITE_P (Placements, KeptDrawingTest, testing::Values (

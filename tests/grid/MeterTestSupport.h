@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -48,15 +49,31 @@ inline juce::Image render (const Draw& draw, const juce::AffineTransform& transf
     return image;
 }
 
-/** Pixels that differ between two renderings. */
-inline std::vector<juce::Point<int>> differences (const juce::Image& a, const juce::Image& b)
+/** Pixels that differ between two renderings, everywhere or within `area`. */
+inline std::vector<juce::Point<int>> differences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area = {})
 {
     std::vector<juce::Point<int>> found;
 
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                found.push_back ({ x, y });
+    if (area.isEmpty())
+        area = a.getBounds();
+
+    const auto sameRow = [&] (int y)
+    {
+        // Rows of one format that match byte for byte hold the same pixels.
+        if (a.getFormat() != b.getFormat() || ! b.getBounds().contains (area))
+            return false;
+
+        auto imageA = a, imageB = b;   // share the pixels; BitmapData wants non-const images
+        const juce::Image::BitmapData rowA (imageA, area.getX(), y, area.getWidth(), 1, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData rowB (imageB, area.getX(), y, area.getWidth(), 1, juce::Image::BitmapData::readOnly);
+        return std::memcmp (rowA.getLinePointer (0), rowB.getLinePointer (0), (size_t) (area.getWidth() * rowA.pixelStride)) == 0;
+    };
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        if (! sameRow (y))
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    found.push_back ({ x, y });
 
     return found;
 }

@@ -1,6 +1,7 @@
 #include "look/ThemeBroadcaster.h"
 #include "rf/RfOverviewComponent.h"
 
+#include "grid/MeterTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,37 @@ namespace
         checked.prep = 3;
         EXPECT_GT (countNear (paint (false, 760, 540, { checked }), palette()[PaletteRole::green], prepColumn, 30), 30);
         EXPECT_EQ (Testing::countPixelsUnlike (paint (false, 760, 540, { rowOf (1, 0) }), bg, prepColumn), 0);
+    }
+
+    // Show Mode's background is dark in both themes: in the light theme its
+    // texts keep the dark palette (the light one's dark text would vanish),
+    // while the overview window follows the theme.
+    TEST_F (RfOverviewPaint, ShowModeTakesTheDarkPaletteInTheLightTheme)
+    {
+        auto rows = manyRows (6);
+        rows[4].present = false;
+        rows[1].prep = 2;
+
+        theme.lightMode = 0;
+        const auto darkShow = paint (true, 1000, 700, rows);
+        const auto darkWindow = paint (false, 760, 540, rows);
+
+        theme.lightMode = 1;
+        const auto lightShow = paint (true, 1000, 700, rows);
+        const auto lightWindow = paint (false, 760, 540, rows);
+
+        EXPECT_TRUE (Testing::differences (darkShow, lightShow).empty());
+        EXPECT_FALSE (Testing::differences (darkWindow, lightWindow).empty());
+
+        // Title, channel numbers and names: bright text on the dark background.
+        const juce::Rectangle<int> title (24, 24, 500, 46), numbers (40, 102, 50, 300), names (95, 102, 200, 300);
+
+        for (const auto& area : { title, numbers, names })
+        {
+            SCOPED_TRACE (area.toString());
+            EXPECT_GT (countNear (lightShow, darkPalette[PaletteRole::primaryText], area, 12), 20);
+            EXPECT_EQ (countNear (lightShow, lightPalette[PaletteRole::primaryText], area, 12), 0);
+        }
     }
 
     TEST (RfOverviewLayout, ColumnsShareTheStrip)
