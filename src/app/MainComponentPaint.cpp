@@ -24,10 +24,25 @@ void MainComponent::paint (juce::Graphics& g)
                                             DeskTexts::channelsChip (audioEngine->activeInputChannels),
                                             DeskTexts::sampleRateChip (audioEngine->sampleRate),
                                             DeskTexts::linkChip (audioEngine->running) };
-    keptHeader.draw (g, bands.header, background, headerContent,
-                     [this, area = bands.header] (juce::Graphics& hg) { drawHeader (hg, area); });
-    drawToolbarStrip (g, bands.toolbar);
-    drawFooter (g, bands.footer);
+
+    // The opaque cells cut the desk's clip into strips. The bands lie clear of
+    // the cells, and every shape drawn in one would otherwise be clipped
+    // against all of those strips: a resized desk's frame paid more for that
+    // than for drawing its header.
+    const auto inBand = [&g] (juce::Rectangle<int> band, auto&& drawBand)
+    {
+        const juce::Graphics::ScopedSaveState bandOnly (g);
+        g.reduceClipRegion (band);
+        drawBand();
+    };
+
+    inBand (bands.header, [&]
+    {
+        keptHeader.draw (g, bands.header, background, headerContent,
+                         [this, area = bands.header] (juce::Graphics& hg) { drawHeader (hg, area); });
+    });
+    inBand (bands.toolbar, [&] { drawToolbarStrip (g, bands.toolbar); });
+    inBand (bands.footer, [&] { drawFooter (g, bands.footer); });
 }
 
 void MainComponent::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
