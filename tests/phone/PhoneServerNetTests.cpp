@@ -141,6 +141,16 @@ namespace
 
     TEST_F (PhoneServerLife, StopEndsEveryKindOfConnectionAndWaitsForThem)
     {
+        // No deadline may end a connection before the stop does: on a loaded
+        // machine setting up 20 phones takes longer than a stalled frame or
+        // request is given.
+        server->stop();
+        auto patient = loopbackOptions();
+        patient.requestDeadlineMs = 60000;
+        patient.frameWaitMs = 60000;
+        patient.sendDeadlineMs = 60000;
+        startServer (patient);
+
         std::vector<std::unique_ptr<PhoneTestClient>> clients;
 
         for (int i = 0; i < 3; ++i)   // 12 unpaired, under the limit of 16
@@ -163,8 +173,8 @@ namespace
             select (*clients.back(), i);   // streaming; none of them reads
         }
 
-        while (server->getActiveConnections() < (int) clients.size())
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        ASSERT_TRUE (Testing::eventually ([&] { return server->getActiveConnections() == (int) clients.size(); }, 30000))
+            << server->getActiveConnections() << " of " << clients.size();
 
         server->stop();
 
