@@ -286,12 +286,22 @@ namespace
 void drawCellText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
                    bool bold, juce::Colour colour, juce::Justification justification)
 {
-    if (area.isEmpty() || text.isEmpty())
+    if (area.isEmpty() || text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
         return;
 
-    g.setFont (jetbrainsFont (height, bold));
+    const auto font = jetbrainsFont (height, bold);
+    g.setFont (font);
     g.setColour (colour);
-    g.drawText (text, area, justification, true);
+
+    // The same layout Graphics::drawText makes, without its shared cache of
+    // 128 layouts: a grid draws several hundred texts a frame, so that cache
+    // misses anyway, and its look-up, which compares fonts and strings, cost
+    // ten times the layout it saved.
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), true);
+    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
+                               area.getHeight(), justification);
+    arrangement.draw (g);
 }
 
 void drawBatteryIcon (juce::Graphics& g, const ThemePalette& palette, const RfChannelTelemetry& t,

@@ -1,5 +1,6 @@
 #include "grid/CellPainting.h"
 #include "grid/RfTrendHistory.h"
+#include "look/Fonts.h"
 #include "look/MeterStyle.h"
 
 #include "MeterTestSupport.h"
@@ -138,6 +139,67 @@ namespace
             EXPECT_EQ (ink > 0, expectInk) << height << " px high";
         }
     }
+
+    //==============================================================================
+    struct TextCase
+    {
+        const char* name;
+        juce::String text;
+        juce::Rectangle<float> area;
+        float height;
+        bool bold;
+        juce::Justification justification;
+        juce::Rectangle<int> clip;
+    };
+
+    class CellTextTest : public testing::TestWithParam<TextCase> {};
+
+    // Cell text is laid out without Graphics::drawText's shared cache; it must
+    // still draw exactly the pixels drawText draws.
+    TEST_P (CellTextTest, DrawsWhatGraphicsDrawTextDraws)
+    {
+        const auto& c = GetParam();
+        const auto colour = juce::Colour (0xffe0d070);
+
+        const auto draw = [&c] (auto&& drawText)
+        {
+            return Testing::renderImage (160, 40, juce::Colours::black, [&] (juce::Graphics& g)
+            {
+                g.reduceClipRegion (c.clip);
+                drawText (g);
+            });
+        };
+
+        const auto expected = draw ([&] (juce::Graphics& g)
+        {
+            g.setFont (jetbrainsFont (c.height, c.bold));
+            g.setColour (colour);
+            g.drawText (c.text, c.area, c.justification, true);
+        });
+        const auto actual = draw ([&] (juce::Graphics& g)
+        {
+            drawCellText (g, c.text, c.area, c.height, c.bold, colour, c.justification);
+        });
+
+        EXPECT_TRUE (Testing::differences (expected, actual).empty());
+        EXPECT_EQ (Testing::countPixelsUnlike (actual, juce::Colours::black) > 0,
+                   c.text.isNotEmpty() && c.area.toNearestInt().intersects (c.clip))
+            << "ink drawn";
+    }
+
+    const juce::Rectangle<float> textBox { 10.5f, 6.25f, 90.0f, 18.0f };
+    const juce::Rectangle<int> wholeImage { 0, 0, 160, 40 };
+
+    INSTANTIATE_TEST_SUITE_P (CellPaint, CellTextTest, testing::Values (
+        TextCase { "left", "DANTE 01", textBox, 12.0f, true, juce::Justification::centredLeft, wholeImage },
+        TextCase { "centred", "-12.5", textBox, 11.0f, false, juce::Justification::centred, wholeImage },
+        TextCase { "right", "LISTEN", textBox, 10.0f, true, juce::Justification::centredRight, wholeImage },
+        TextCase { "tooLongGetsAnEllipsis", "VOX_LEAD_1 AND THE CHOIR", textBox, 13.0f, true,
+                   juce::Justification::centredLeft, wholeImage },
+        TextCase { "partlyClipped", "GTR_DI_L", textBox, 12.0f, false, juce::Justification::centredLeft, { 0, 0, 40, 40 } },
+        TextCase { "clippedOut", "GTR_DI_L", textBox, 12.0f, false, juce::Justification::centredLeft, { 120, 0, 40, 40 } },
+        TextCase { "empty", "", textBox, 12.0f, false, juce::Justification::centredLeft, wholeImage }),
+        [] (const testing::TestParamInfo<TextCase>& param) { return std::string (param.param.name); });
 
     //==============================================================================
     constexpr int soloWidth = 800, soloHeight = 600;
