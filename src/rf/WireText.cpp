@@ -92,21 +92,4 @@ juce::String visibleWireText (const juce::String& text, int maxChars)
     return shown;
 }
 
-juce::String plainWireText (const juce::String& text, int maxChars)
-{
-    juce::String plain;
-    int plainChars = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty() && plainChars < maxChars; ++p)
-    {
-        if (! isWireControlCharacter (*p))
-        {
-            plain += *p;
-            ++plainChars;
-        }
-    }
-
-    return plain;
-}
-
 } // namespace Norvane

@@ -25,8 +25,4 @@ bool isWireControlCharacter (juce::juce_wchar c) noexcept;
     one. Any thread. */
 juce::String visibleWireText (const juce::String& text, int maxChars);
 
-/** Received text without its control characters, kept to maxChars
-    characters. Any thread. */
-juce::String plainWireText (const juce::String& text, int maxChars);
-
 } // namespace Norvane
