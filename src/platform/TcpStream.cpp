@@ -24,6 +24,7 @@ namespace
     void closeSocket (int handle) { closesocket ((SOCKET) handle); }
     bool makeNonBlocking (int handle) { u_long on = 1; return ioctlsocket ((SOCKET) handle, FIONBIO, &on) == 0; }
     bool connectIsUnderWay() { return WSAGetLastError() == WSAEWOULDBLOCK; }
+    bool wasInterrupted() { return false; }
     constexpr int sendFlags = 0;
 #else
     using PollEntry = pollfd;
@@ -31,6 +32,7 @@ namespace
     void closeSocket (int handle) { ::close (handle); }
     bool makeNonBlocking (int handle) { const int flags = fcntl (handle, F_GETFL, 0); return flags >= 0 && fcntl (handle, F_SETFL, flags | O_NONBLOCK) == 0; }
     bool connectIsUnderWay() { return errno == EINPROGRESS; }
+    bool wasInterrupted() { return errno == EINTR; }
     constexpr int sendFlags = MSG_NOSIGNAL;   // a closed peer is an error, not a signal that ends the desk
 #endif
 
@@ -44,7 +46,7 @@ namespace
         const int result = pollSockets (&entry, 1, timeoutMs);
 
         if (result < 0)
-            return -1;
+            return wasInterrupted() ? 0 : -1;   // a signal cut the wait short: as if it had timed out
 
         if (result == 0)
             return 0;
