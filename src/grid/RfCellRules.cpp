@@ -136,7 +136,7 @@ juce::String soloTitleDetail (const RfChannelTelemetry& t)
 {
     juce::String text;
 
-    if (t.frequencyMHz > 0.0)
+    if (RfValueRange::isFrequencyMHz (t.frequencyMHz))
         text << juce::String (t.frequencyMHz, 3) << " MHz";
 
     if (t.txModel.isNotEmpty())

@@ -74,7 +74,7 @@ namespace
         const auto& palette = *in.palette;
         const auto x = column.getX(), w = column.getWidth();
 
-        drawCellText (g, name + " " + (level >= 0 ? juce::String (level) : juce::String ("-")),
+        drawCellText (g, name + " " + (RfValueRange::isRfLevel (level) ? juce::String (level) : juce::String ("-")),
                       column.removeFromBottom (15.0f), 11.0f, false, palette[PaletteRole::secondaryText],
                       juce::Justification::centred);
 

@@ -120,8 +120,8 @@ void AxientTelemetry::applyField (int channel, const juce::String& key, const ju
     else if (key == "TX_BATT_TYPE")
         record.batteryType = value.equalsIgnoreCase ("UNKN") ? juce::String() : value;
     else if (key == "FREQUENCY")
-        record.frequencyMHz = value.containsChar ('.') ? value.getDoubleValue()
-                                                       : parseInteger (value) / 1000.0;
+        record.frequencyMHz = RfValueRange::frequencyOrUnreported (value.containsChar ('.') ? value.getDoubleValue()
+                                                                                           : parseInteger (value) / 1000.0);
     else if (key == "TX_BATT_BARS")
         record.batteryBars = inRangeOrUnknown (value, 5);
     else if (key == "TX_BATT_MINS")
@@ -154,10 +154,10 @@ void AxientTelemetry::applySample (const juce::StringArray& tokens, juce::int64 
 
     auto& record = channels[(size_t) channel - 1];
     record.lastUpdateMs = nowMs;
-    record.rfLedsA = parseInteger (tokens[8]);
-    record.rfLevelA = parseInteger (tokens[9]);
-    record.rfLedsB = parseInteger (tokens[10]);
-    record.rfLevelB = parseInteger (tokens[11]);
+    record.rfLedsA = RfValueRange::ledMaskOrUnreported (parseInteger (tokens[8]));
+    record.rfLevelA = RfValueRange::rfLevelOrUnreported (parseInteger (tokens[9]));
+    record.rfLedsB = RfValueRange::ledMaskOrUnreported (parseInteger (tokens[10]));
+    record.rfLevelB = RfValueRange::rfLevelOrUnreported (parseInteger (tokens[11]));
     record.quality = inRangeOrUnknown (tokens[3], 5);
 
     const bool onA = tokens[7].containsIgnoreCase ("A");
@@ -176,7 +176,7 @@ void AxientTelemetry::applySample (const juce::StringArray& tokens, juce::int64 
     }
 
     record.rssiDbm = strongest >= 0 ? (float) ((juce::int64) strongest - levelScaleOffsetDb) : -120.0f;
-    record.audioLevelDb = (float) parseInteger (tokens[6]);
+    record.audioLevelDb = RfValueRange::audioLevelOrUnreported (parseInteger (tokens[6]));
 }
 
 } // namespace Norvane

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/UnicodeCharacters.h"
 #include "platform/WorkerThread.h"
 #include "rf/WireText.h"
 
@@ -79,6 +80,43 @@ namespace ReceiverDiscovery
         return parts[0] + "." + parts[1] + "." + parts[2] + ".";
     }
 
+    bool endsModelWord (juce::juce_wchar c) noexcept
+    {
+        return juce::CharacterFunctions::isWhitespace (c) || UnicodeCharacters::isSpace (c)
+            || UnicodeCharacters::isBlankLookalike (c);
+    }
+
+    /** The first word of a MODEL value, as the menu shows it beside the
+        address: braces and whatever acts on the view or draws nothing are
+        dropped, any blank ends it, and no run is long enough to push the
+        address off the screen. */
+    juce::String modelWord (const juce::String& value)
+    {
+        juce::String word;
+        int length = 0;
+
+        for (auto p = value.getCharPointer(); ! p.isEmpty() && length < maxModelChars; ++p)
+        {
+            const auto c = *p;
+
+            if (endsModelWord (c))
+            {
+                if (length > 0)
+                    break;
+
+                continue;
+            }
+
+            if (c == '{' || c == '}' || isWireControlCharacter (c))
+                continue;
+
+            word += c;
+            ++length;
+        }
+
+        return word;
+    }
+
     juce::String judgeProbeReply (const juce::String& reply)
     {
         const bool namesModel = reply.containsIgnoreCase ("MODEL");
@@ -87,18 +125,10 @@ namespace ReceiverDiscovery
             return {};
 
         if (namesModel)
-        {
-            // The menu shows it beside the address: nothing that acts on the
-            // view, and no run long enough to push the address off the screen.
-            const auto model = plainWireText (reply.fromFirstOccurrenceOf ("MODEL", false, true)
-                                                  .removeCharacters ("{}>")
-                                                  .trim()
-                                                  .initialSectionNotContaining (" \t\r\n"),
-                                              maxModelChars);
-
-            if (model.isNotEmpty())
+            if (const auto model = modelWord (reply.fromFirstOccurrenceOf ("MODEL", false, true)
+                                                   .upToFirstOccurrenceOf (">", false, false));
+                model.isNotEmpty())
                 return model;
-        }
 
         return unnamedModel;
     }

@@ -39,6 +39,30 @@ struct RfChannelTelemetry
     bool operator== (const RfChannelTelemetry&) const = default;
 };
 
+/** What a receiver can report, so that a value that is not finite or lies
+    outside it is read as "not reported" rather than shown as a reading. The
+    parsers keep to these, and what shows a value checks again. Any thread. */
+namespace RfValueRange
+{
+    /** 1 to 10,000 MHz; 0 is "not reported". */
+    bool isFrequencyMHz (double mhz) noexcept;
+    /** -150 to +30 dBm. */
+    bool isRssiDbm (double dbm) noexcept;
+    /** 0 to 150 on the receiver's positive scale (-120 to +30 dBm). */
+    bool isRfLevel (juce::int64 level) noexcept;
+    /** A mask of the five level LEDs, 0 to 31. */
+    bool isLedMask (juce::int64 mask) noexcept;
+
+    /** The value itself when it is a possible reading, else the field's
+        "not reported" value. */
+    double frequencyOrUnreported (double mhz) noexcept;
+    float rssiOrUnreported (double dbm) noexcept;
+    int rfLevelOrUnreported (juce::int64 level) noexcept;
+    int ledMaskOrUnreported (juce::int64 mask) noexcept;
+    /** Its unit is not given: any finite value, else -120. */
+    float audioLevelOrUnreported (double level) noexcept;
+}
+
 /** The active-antenna code as shown on the cells and the overview:
     1 "A", 2 "B", 3 "A+B", anything else "-". */
 juce::String antennaLabel (int antenna);

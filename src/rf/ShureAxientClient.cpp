@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/HostLookup.h"
+#include "platform/TcpStream.h"
 #include "rf/AxientFrameReader.h"
 #include "rf/AxientTelemetry.h"
 #include "rf/ProtocolLog.h"
@@ -29,7 +30,7 @@ struct ShureAxientClient::State
 
     juce::String endpoint() const { return host + ":" + juce::String (port); }
 
-    void sendCommand (juce::StreamingSocket& socket, const juce::String& command)
+    void sendCommand (TcpStream& socket, const juce::String& command)
     {
         if (! connected)
             return;
@@ -60,7 +61,7 @@ struct ShureAxientClient::State
     }
 
     /** Connects to the host, or returns null (logged) when that fails. */
-    std::unique_ptr<juce::StreamingSocket> connect (const WorkerThread::Control& control)
+    std::unique_ptr<TcpStream> connect (const WorkerThread::Control& control)
     {
         const auto failed = [this]
         {
@@ -79,18 +80,20 @@ struct ShureAxientClient::State
         if (address.isEmpty())
             return failed();
 
-        auto socket = std::make_unique<juce::StreamingSocket>();
-        const bool ok = socket->connect (address, port, connectTimeoutMs);
+        // In slices, so that a stop is not held up by a host that does not answer.
+        auto socket = std::make_unique<TcpStream>();
+        const auto result = socket->connect (address, port, connectTimeoutMs,
+                                             [&control] { return control.shouldExit(); }, connectSliceMs);
 
-        if (control.shouldExit())
+        if (result == TcpStream::ConnectResult::stopped || control.shouldExit())
             return nullptr;
 
-        return ok ? std::move (socket) : failed();
+        return result == TcpStream::ConnectResult::connected ? std::move (socket) : failed();
     }
 
     void run (const WorkerThread::Control& control)
     {
-        std::unique_ptr<juce::StreamingSocket> socket;
+        std::unique_ptr<TcpStream> socket;
         AxientFrameReader reader;
         juce::int64 lastPollMs = 0;
         juce::HeapBlock<char> buffer ((size_t) readChunkBytes);
@@ -126,7 +129,7 @@ struct ShureAxientClient::State
                 lastPollMs = Clock::get().wallMs();
             }
 
-            const int ready = socket->isConnected() ? socket->waitUntilReady (true, readWaitMs) : -1;
+            const int ready = socket->waitUntilReadable (readWaitMs);
 
             if (control.shouldExit())
                 break;
@@ -139,7 +142,7 @@ struct ShureAxientClient::State
 
             if (ready > 0)
             {
-                const int received = socket->read (buffer.get(), readChunkBytes, false);
+                const int received = socket->read (buffer.get(), readChunkBytes);
 
                 if (received <= 0)
                 {

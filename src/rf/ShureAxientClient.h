@@ -15,7 +15,7 @@ namespace Norvane
     retried every 2 s until the client is stopped. The worker alone creates,
     uses and closes the socket, so a stop never races it: a stop only raises
     the exit flag, and the worker sees it after each blocking step (one host
-    lookup, one 3000 ms connect or one 200 ms wait).
+    lookup, one 100 ms slice of a connect or one 200 ms wait).
 
     A host name's lookup has no bound of its own. The worker therefore shares
     ownership of the records and the log with the client: a stop that runs
@@ -35,9 +35,11 @@ public:
     static constexpr int meterRateMs = 100;
     static constexpr int readChunkBytes = 4096;
 
-    /** Above the longest bounded step of the worker (a connect), so that
-        only a hanging host lookup makes a stop give up on waiting. */
-    static constexpr int stopTimeoutMs = connectTimeoutMs + readWaitMs + 1800;
+    static constexpr int connectSliceMs = 100;
+
+    /** Far above the longest bounded step of the worker (a 200 ms wait), so
+        that only a hanging host lookup makes a stop give up on waiting. */
+    static constexpr int stopTimeoutMs = 3000;
 
     ShureAxientClient (const juce::String& host, int channelCount, int port = defaultPort);
     ~ShureAxientClient() override;

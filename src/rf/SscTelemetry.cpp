@@ -88,11 +88,21 @@ void SscTelemetry::parseRx (int index, const juce::var& rx, juce::int64 nowMs)
     if (const auto rssi = rx.getProperty ("rssi", {}); isNumber (rssi))
     {
         const auto d = (double) rssi;
-        record.rssiDbm = (float) -std::abs (d);
 
-        // Receivers report either dBm or the level above -120 dBm.
-        const auto level = d <= 0.0 ? d + 120.0 : d;
-        record.rfLevelA = (int) std::lround (juce::jlimit (0.0, 80.0, level));
+        if (RfValueRange::isRssiDbm (-std::abs (d)))
+        {
+            record.rssiDbm = (float) -std::abs (d);
+
+            // Receivers report either dBm or the level above -120 dBm.
+            const auto level = d <= 0.0 ? d + 120.0 : d;
+            record.rfLevelA = (int) std::lround (juce::jlimit (0.0, 80.0, level));
+        }
+        else
+        {
+            record.rssiDbm = RfValueRange::rssiOrUnreported (-std::abs (d));
+            record.rfLevelA = RfValueRange::rfLevelOrUnreported (-1);
+        }
+
         record.txPresent = record.rssiDbm > -115.0f;
     }
 
@@ -110,7 +120,7 @@ void SscTelemetry::parseRx (int index, const juce::var& rx, juce::int64 nowMs)
         // is at most 10,000,000, and no wireless band lies below 10 MHz, so the
         // size of the number tells the unit: 1785200 is the 1.8 GHz band in kHz.
         const auto f = (double) frequency;
-        record.frequencyMHz = f <= 10'000'000.0 ? f / 1000.0 : f / 1'000'000.0;
+        record.frequencyMHz = RfValueRange::frequencyOrUnreported (f <= 10'000'000.0 ? f / 1000.0 : f / 1'000'000.0);
     }
 
     if (const auto mute = rx.getProperty ("mute", {}); mute.isBool())

@@ -1,6 +1,7 @@
 #include "rf/WireText.h"
 
 #include "phone/PhoneInput.h"
+#include "platform/UnicodeCharacters.h"
 
 #include <cstring>
 
@@ -55,7 +56,8 @@ juce::String decodeWireText (const char* data, size_t size)
 
 bool isWireControlCharacter (juce::juce_wchar c) noexcept
 {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029
+        || UnicodeCharacters::isDefaultIgnorable (c);
 }
 
 juce::String visibleWireText (const juce::String& text, int maxChars)
@@ -88,23 +90,6 @@ juce::String visibleWireText (const juce::String& text, int maxChars)
     }
 
     return shown;
-}
-
-juce::String plainWireText (const juce::String& text, int maxChars)
-{
-    juce::String plain;
-    int plainChars = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty() && plainChars < maxChars; ++p)
-    {
-        if (! isWireControlCharacter (*p))
-        {
-            plain += *p;
-            ++plainChars;
-        }
-    }
-
-    return plain;
 }
 
 } // namespace Norvane

@@ -16,17 +16,13 @@ juce::String decodeWireText (const char* data, size_t size);
 bool isWireControlCharacter (juce::juce_wchar c) noexcept;
 
 /** Received text as one visible line of at most maxChars characters (plus the
-    mark of a cut): line breaks and other control characters in escaped form
-    (\n, \r, \t, \x1B, \u2028), so that nothing a device sends can start a
+    mark of a cut): line breaks, other control characters and format marks in
+    escaped form (\n, \r, \t, \x1B, \u2028, \u202E), so that nothing a device sends can start a
     line of its own or act on the view. A text that does not fit ends with
     " [cut]"; an escape is never split.
 
     Reads only as far as the limit, so a huge text costs no more than a short
     one. Any thread. */
 juce::String visibleWireText (const juce::String& text, int maxChars);
-
-/** Received text without its control characters, kept to maxChars
-    characters. Any thread. */
-juce::String plainWireText (const juce::String& text, int maxChars);
 
 } // namespace Norvane

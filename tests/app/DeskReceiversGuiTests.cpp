@@ -60,12 +60,12 @@ namespace
         return texts;
     }
 
-    juce::TextEditor* rawLogView()
+    RawLogView* rawLogView()
     {
         for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
             if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
                 w != nullptr && w->getName() == RawReceiverLog::windowTitle)
-                return dynamic_cast<juce::TextEditor*> (w->getContentComponent());
+                return dynamic_cast<RawLogView*> (w->getContentComponent());
 
         return nullptr;
     }
@@ -191,7 +191,6 @@ namespace
         desk->showRawReceiverLog();
         ASSERT_NE (rawLogView(), nullptr);
         EXPECT_EQ (rawLogView()->getText(), "No receivers added.\n\n(Close and reopen to refresh.)");
-        EXPECT_TRUE (rawLogView()->isReadOnly());
         EXPECT_EQ (rawLogView()->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xFF0A121F));
         delete rawLogView()->getTopLevelComponent();
 

@@ -29,7 +29,13 @@ namespace Norvane::Fuzz
         require (record.batteryBars >= -1 && record.batteryBars <= 5, "battery bars are -1 to 5");
         require (record.rfBars >= -1 && record.rfBars <= 5, "RF bars are -1 to 5");
         require (record.quality >= -1 && record.quality <= 5, "quality is -1 to 5");
-        require (! std::isnan (record.frequencyMHz) && ! std::isnan (record.rssiDbm)
-                     && ! std::isnan (record.audioLevelDb), "no level or frequency is NaN");
+        require (record.frequencyMHz == 0.0 || RfValueRange::isFrequencyMHz (record.frequencyMHz),
+                 "a frequency is 1 to 10,000 MHz or not reported");
+        require (RfValueRange::isRssiDbm (record.rssiDbm), "the signal level is -150 to +30 dBm");
+        require (record.rfLevelA == -1 || RfValueRange::isRfLevel (record.rfLevelA), "antenna A's level is 0 to 150 or not reported");
+        require (record.rfLevelB == -1 || RfValueRange::isRfLevel (record.rfLevelB), "antenna B's level is 0 to 150 or not reported");
+        require (record.rfLedsA == -1 || RfValueRange::isLedMask (record.rfLedsA), "antenna A's LEDs are 0 to 31 or not reported");
+        require (record.rfLedsB == -1 || RfValueRange::isLedMask (record.rfLedsB), "antenna B's LEDs are 0 to 31 or not reported");
+        require (std::isfinite (record.audioLevelDb), "the audio level is finite");
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Norvane
 {
 namespace
@@ -141,6 +143,10 @@ namespace
         EXPECT_EQ (RfCellRules::soloTitleDetail (telemetry ([] (auto& t) { t.txModel = "AD2"; t.txPresent = true; })), "   AD2");
         EXPECT_EQ (RfCellRules::soloTitleDetail (telemetry ([] (auto& t) { t.frequencyMHz = 606.25; })), "606.250 MHz   NO TX");
         EXPECT_EQ (RfCellRules::soloTitleDetail (telemetry ([] (auto& t) { t.frequencyMHz = 606.25; t.txPresent = true; })), "606.250 MHz");
+        for (const double impossible : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                         2147483.647, 0.5, -606.25 })
+            EXPECT_EQ (RfCellRules::soloTitleDetail (telemetry ([=] (auto& t) { t.frequencyMHz = impossible; t.txPresent = true; })), "")
+                << impossible;
 
         EXPECT_EQ (RfCellRules::soloBatteryText (telemetry ([] (auto& t)
                    { t.batteryBars = 3; t.batteryHealth = 87; t.batteryType = "LION"; })), "3 bars   87%   LION");

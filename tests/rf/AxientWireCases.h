@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,6 +77,21 @@ inline std::vector<AxientWireCase> axientWireCases()
           {
               EXPECT_DOUBLE_EQ (v.channel (0).frequencyMHz, 578.125);
               EXPECT_DOUBLE_EQ (v.channel (1).frequencyMHz, 578.125);
+          } },
+        { "FrequencyNotFiniteOrImpossibleIsNotReported", 4,
+          "<REP 1 FREQUENCY 578.125><REP 1 FREQUENCY NAN.><REP 2 FREQUENCY {1e999.}><REP 3 FREQUENCY 99999999999999999999>"
+          "<REP 4 FREQUENCY 0.5>",
+          [] (const AxientView& v, juce::int64)
+          {
+              for (int i = 0; i < 4; ++i)
+                  EXPECT_EQ (v.channel (i).frequencyMHz, 0.0) << i;
+          } },
+        { "FrequencyAtTheEndsOfTheRange", 4, "<REP 1 FREQUENCY 1.0><REP 2 FREQUENCY 10000000><REP 3 FREQUENCY 10000.001>",
+          [] (const AxientView& v, juce::int64)
+          {
+              EXPECT_DOUBLE_EQ (v.channel (0).frequencyMHz, 1.0);
+              EXPECT_DOUBLE_EQ (v.channel (1).frequencyMHz, 10000.0);
+              EXPECT_EQ (v.channel (2).frequencyMHz, 0.0);
           } },
         { "BatteryBarsValidMakesPresent", 4, "<REP 1 TX_BATT_BARS 3>",
           [] (const AxientView& v, juce::int64)
@@ -205,6 +221,22 @@ inline std::vector<AxientWireCase> axientWireCases()
           } },
         { "SampleWithoutLevelsKnown", 4, sample ("1 x 1 x x 0 A 0 -1 0 -1"),
           [] (const AxientView& v, juce::int64) { EXPECT_EQ (v.channel (0).rssiDbm, -120.0f); } },
+        { "SampleImpossibleLevelsAndMasksAreNotReported", 4,
+          sample ("1 x 1 x x 99999999999 A 32 2147483647 -1 151") + sample ("2 x 1 x x 0 B 0 150 31 0"),
+          [] (const AxientView& v, juce::int64)
+          {
+              const R r = v.channel (0);
+              EXPECT_EQ (r.rfLedsA, -1);
+              EXPECT_EQ (r.rfLevelA, -1);
+              EXPECT_EQ (r.rfLedsB, -1);
+              EXPECT_EQ (r.rfLevelB, -1);
+              EXPECT_EQ (r.rssiDbm, -120.0f);
+              EXPECT_EQ (r.rfBars, 0);
+              EXPECT_TRUE (std::isfinite (r.audioLevelDb));
+              EXPECT_EQ (v.channel (1).rfLevelA, 150);
+              EXPECT_EQ (v.channel (1).rfLedsB, 31);
+              EXPECT_EQ (v.channel (1).rssiDbm, 30.0f);
+          } },
         { "SampleKeepsPresenceAndFlags", 4, "<REP 1 TX_DEVICE_ID TX1><REP 1 AUDIO_MUTE ON>" + sample ("1 x 1 x x 0 AB 0 60 0 60"),
           [] (const AxientView& v, juce::int64)
           {

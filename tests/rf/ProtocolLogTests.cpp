@@ -14,6 +14,16 @@ namespace
         return juce::String::repeatedString ("x", length);
     }
 
+    juce::String chars (std::initializer_list<juce::juce_wchar> codes)
+    {
+        juce::String text;
+
+        for (const auto c : codes)
+            text += juce::String::charToString (c);
+
+        return text;
+    }
+
     // What a receiver sends, and the one line the log keeps of it.
     struct EntryCase
     {
@@ -40,6 +50,12 @@ namespace
                                   + juce::String::charToString (0x9b), "\\x7F\\x85x\\x9B" },
             { "UnicodeLineBreaks", "a" + juce::String::charToString (0x2028) + "b" + juce::String::charToString (0x2029),
               "a\\u2028b\\u2029" },
+            { "DirectionAndFormatMarks", chars ({ 0x202e, 'a', 0x61c, 0x200b, 0x200f, 0x2066, 0xfeff, 0xad, 0x34f }),
+              "\\u202Ea\\u061C\\u200B\\u200F\\u2066\\uFEFF\\xAD\\u034F" },
+            { "IgnorablesBeyondTheBasicPlane", chars ({ 0x1bca0, 0x1d17a, 0xe0001, 0xe0fff, 'z' }),
+              "\\u1BCA0\\u1D17A\\uE0001\\uE0FFFz" },
+            { "HangulFillersAndVariationSelectors", chars ({ 0x115f, 0x3164, 0xffa0, 0xfe0f, 0x180b, 0xfff0 }),
+              "\\u115F\\u3164\\uFFA0\\uFE0F\\u180B\\uFFF0" },
             { "NonAsciiStaysAsItIs", juce::String::fromUTF8 ("S\xc3\xa4nger \xe2\x80\x94 1"), juce::String::fromUTF8 ("S\xc3\xa4nger \xe2\x80\x94 1") },
             { "EscapeCountsAtItsShownLength", run (196) + "\nyzw", run (196) + "\\nyz [cut]" },
             { "EscapeIsNeverSplit", run (199) + "\r", run (199) + " [cut]" },

@@ -13,17 +13,28 @@ namespace
     struct ReplyCase
     {
         const char* name;
-        const char* reply;
+        std::string reply;   // UTF-8
         const char* model;   // "" = not a receiver
     };
 
     void PrintTo (const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
+    std::string nbsp (int count)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += "\xc2\xa0";
+
+        return text;
+    }
+
     class ProbeReply : public testing::TestWithParam<ReplyCase> {};
 
     TEST_P (ProbeReply, NamesTheModelOrTellsAReceiverFromAnythingElse)
     {
-        EXPECT_EQ (ReceiverDiscovery::judgeProbeReply (GetParam().reply), juce::String (GetParam().model));
+        EXPECT_EQ (ReceiverDiscovery::judgeProbeReply (juce::String::fromUTF8 (GetParam().reply.c_str())),
+                   juce::String::fromUTF8 (GetParam().model));
     }
 
     INSTANTIATE_TEST_SUITE_P (Table, ProbeReply, testing::Values (
@@ -38,6 +49,12 @@ namespace
         ReplyCase { "ControlCharactersDropped", "< REP 0 MODEL {\x1b" "AD4Q\x07\x08} >", "AD4Q" },
         ReplyCase { "OnlyControlCharacters", "< REP 0 MODEL {\x1b\x7f} >", "Axient Digital" },
         ReplyCase { "HugeModelCut", "< REP 0 MODEL {AD4Q-0123456789012345678901234567890123456789} >", "AD4Q-012345678901234567890123456" },
+        ReplyCase { "NoBreakSpacesEndTheModel", "< REP 0 MODEL {AD4Q" + nbsp (5) + "10.0.0.50} >", "AD4Q" },
+        ReplyCase { "AnyUnicodeBlankEndsTheModel", "< REP 0 MODEL {AD4Q\xe3\x80\x80" "10.0.0.50} >", "AD4Q" },
+        ReplyCase { "BlankLookalikeEndsTheModel", "< REP 0 MODEL {AD4Q\xe2\xa0\x80" "10.0.0.50} >", "AD4Q" },
+        ReplyCase { "FormatMarksDropped", "< REP 0 MODEL {\xe2\x80\xae" "AD4\xe2\x80\x8bQ\xef\xbb\xbf} >", "AD4Q" },
+        ReplyCase { "EmptyModelBeforeTheDump", "< REP 0 MODEL {} >< REP 1 CHAN_NAME {Lead} >< REP 1 FREQUENCY 0578125 >", "Axient Digital" },
+        ReplyCase { "ModelEndsAtItsMessage", "< REP 0 MODEL >< REP 1 CHAN_NAME {Lead} >", "Axient Digital" },
         ReplyCase { "SomethingElse", "HTTP/1.1 400 Bad Request\r\n\r\n", "" },
         ReplyCase { "Nothing", "", "" }),
         [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });

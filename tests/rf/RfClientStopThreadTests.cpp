@@ -113,6 +113,52 @@ namespace
         EXPECT_TRUE (eventually ([&] { return lookup.hanging() == 0; }));
     }
 
+    // "Disconnect all receivers" and quitting while every look-up hangs: the
+    // set waits for the longest bound among its kinds of client, never their sum.
+    struct HangingSetCase
+    {
+        const char* name;
+        bool withSsc;
+        int boundMs;
+    };
+
+    void PrintTo (const HangingSetCase& c, std::ostream* os) { *os << c.name; }
+
+    class HangingLookupStopAll : public testing::TestWithParam<HangingSetCase> {};
+
+    TEST_P (HangingLookupStopAll, KeepsTheBoundOfItsSlowestKind)
+    {
+        BlockingHostLookup lookup;
+        RfSourceSet set;
+
+        set.addSource (std::make_unique<ShureAxientClient> ("localhost", 4, 1));
+        set.addSource (std::make_unique<ShureAxientClient> ("localhost", 2, 1));
+
+        if (GetParam().withSsc)
+            set.addSource (makeSennheiserSSCClient ("localhost", 2, 1));
+
+        const int clients = set.getNumSources();
+        set.startAll();
+        ASSERT_TRUE (lookup.waitForHanging (clients, 2000));
+
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        set.stopAll();
+        const auto took = juce::Time::getMillisecondCounterHiRes() - before;
+
+        EXPECT_GE (took, GetParam().boundMs - 50);
+        EXPECT_LT (took, GetParam().boundMs + 1000);   // the next kind's bound lies 1000 ms further
+        EXPECT_EQ (lookup.hanging(), clients) << "nothing is killed";
+
+        set.clear();
+        lookup.release();
+        EXPECT_TRUE (eventually ([&] { return lookup.hanging() == 0; }));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Sets, HangingLookupStopAll, testing::Values (
+        HangingSetCase { "AxientOnly", false, 3000 },
+        HangingSetCase { "WithSsc", true, 4000 }),
+        [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+
     // The scan's worker, its probe threads and the message thread share the
     // sweep's state; one scan runs to the end while another is cancelled.
     TEST (ReceiverScanThreads, OneScanDeliversWhileAnotherIsCancelledMidway)

@@ -154,7 +154,9 @@ namespace
         client->stop();
         const auto took = juce::Time::getMillisecondCounterHiRes() - before;
 
-        EXPECT_LT (took, ShureAxientClient::stopTimeoutMs);
+        // The connect looks at the stop between slices instead of running
+        // into its whole time-out.
+        EXPECT_LT (took, ShureAxientClient::connectTimeoutMs / 2);
         EXPECT_FALSE (client->isConnected());
         EXPECT_EQ (client->getLogLines(), juce::StringArray());   // stopped, not failed
     }

@@ -50,7 +50,12 @@ namespace
         RxCase { "RssiPositiveIsALevel", R"("rssi":70)", [] (const RfChannelTelemetry& r)
             { EXPECT_EQ (r.rssiDbm, -70.0f); EXPECT_EQ (r.rfLevelA, 70); } },
         RxCase { "RssiHalfRoundsAwayFromZero", R"("rssi":-69.5)", [] (const RfChannelTelemetry& r) { EXPECT_EQ (r.rfLevelA, 51); } },
-        RxCase { "RssiHugeStaysInRange", R"("rssi":1e300)", [] (const RfChannelTelemetry& r) { EXPECT_EQ (r.rfLevelA, 80); } },
+        RxCase { "RssiImpossibleIsNotReported", R"("rssi":1e300)", [] (const RfChannelTelemetry& r)
+            { EXPECT_EQ (r.rssiDbm, -120.0f); EXPECT_EQ (r.rfLevelA, -1); EXPECT_FALSE (r.txPresent); } },
+        RxCase { "RssiNotFiniteIsNotReported", R"("rssi":-1e999)", [] (const RfChannelTelemetry& r)
+            { EXPECT_EQ (r.rssiDbm, -120.0f); EXPECT_EQ (r.rfLevelA, -1); } },
+        RxCase { "RssiLowestPossible", R"("rssi":-150)", [] (const RfChannelTelemetry& r)
+            { EXPECT_EQ (r.rssiDbm, -150.0f); EXPECT_EQ (r.rfLevelA, 0); } },
         RxCase { "RssiAsTextIgnored", R"("rssi":"-70")", [] (const RfChannelTelemetry& r)
             { EXPECT_EQ (r.rssiDbm, -120.0f); EXPECT_EQ (r.rfLevelA, -1); } },
         RxCase { "Rsqi9", R"("rsqi":9)", [] (const RfChannelTelemetry& r) { EXPECT_EQ (r.quality, 0); EXPECT_EQ (r.rfBars, 0); } },
@@ -67,6 +72,9 @@ namespace
         RxCase { "FrequencyHertzJustAboveKilohertzRange", R"("frequency":10000001)", [] (const RfChannelTelemetry& r) { EXPECT_DOUBLE_EQ (r.frequencyMHz, 10.000001); } },
         RxCase { "FrequencyHertz", R"("frequency":548200000)", [] (const RfChannelTelemetry& r) { EXPECT_DOUBLE_EQ (r.frequencyMHz, 548.2); } },
         RxCase { "FrequencyHertz64Bit", R"("frequency":5482000000)", [] (const RfChannelTelemetry& r) { EXPECT_DOUBLE_EQ (r.frequencyMHz, 5482.0); } },
+        RxCase { "FrequencyNotFiniteIsNotReported", R"("frequency":1e999)", [] (const RfChannelTelemetry& r) { EXPECT_EQ (r.frequencyMHz, 0.0); } },
+        RxCase { "FrequencyBeyond10GHzIsNotReported", R"("frequency":99999999999)", [] (const RfChannelTelemetry& r) { EXPECT_EQ (r.frequencyMHz, 0.0); } },
+        RxCase { "FrequencyBelow1MHzIsNotReported", R"("frequency":999)", [] (const RfChannelTelemetry& r) { EXPECT_EQ (r.frequencyMHz, 0.0); } },
         RxCase { "Mute", R"("mute":true)", [] (const RfChannelTelemetry& r) { EXPECT_TRUE (r.muted); } },
         RxCase { "MuteAsNumberIgnored", R"("mute":1)", [] (const RfChannelTelemetry& r) { EXPECT_FALSE (r.muted); } },
         RxCase { "Name", R"("name":"Lead Vox")", [] (const RfChannelTelemetry& r) { EXPECT_EQ (r.name, "Lead Vox"); } },
