@@ -22,6 +22,7 @@ ChatView::ChatView (PhoneListenServer* serverToUse, ThemeBroadcaster* themeToUse
     history.setReadOnly (true);
     history.setScrollbarsShown (true);
     history.setCaretVisible (false);
+    plainFont = history.getFont();
     addAndMakeVisible (history);
 
     input.setTextToShowWhenEmpty ("Message the phones...", juce::Colour (0xFF808080));
@@ -68,7 +69,7 @@ void ChatView::send (bool flash)
     if (text.isEmpty())
         return;
 
-    server->postChat ("DESK", text, flash);
+    server->postChat (ChatMessage::deskSender, text, flash);
     input.clear();
     input.repaint();
 }
@@ -90,10 +91,47 @@ void ChatView::timerCallback()
         return;
 
     for (const auto& message : messages)
-    {
-        history.moveCaretToEnd();
-        history.insertTextAtCaret (chatHistoryLine (message));
         lastSeenId = std::max (lastSeenId, message.id);
+
+    appendToHistory (messages);
+}
+
+void ChatView::appendToHistory (const std::vector<ChatMessage>& messages)
+{
+    // Lines that would be trimmed at once are never laid out.
+    const auto shownFrom = messages.size() > (size_t) maxHistoryLines ? messages.size() - (size_t) maxHistoryLines : size_t { 0 };
+    const auto incoming = (int) (messages.size() - shownFrom);
+    const auto excess = (int) shownLineLengths.size() + incoming - maxHistoryLines;
+
+    if (excess > 0)
+    {
+        int trimmedChars = 0;
+
+        for (int i = 0; i < excess; ++i)
+        {
+            trimmedChars += shownLineLengths.front();
+            shownLineLengths.pop_front();
+        }
+
+        history.setHighlightedRegion ({ 0, trimmedChars });
+        history.insertTextAtCaret ({});
+    }
+
+    for (auto i = shownFrom; i < messages.size();)
+    {
+        const bool fromDesk = messages[i].isFromDesk();
+        juce::String run;
+
+        for (; i < messages.size() && messages[i].isFromDesk() == fromDesk; ++i)
+        {
+            const auto line = chatHistoryLine (messages[i]);
+            shownLineLengths.push_back (line.length());
+            run += line;
+        }
+
+        history.moveCaretToEnd();
+        history.setFont (fromDesk ? plainFont.boldened() : plainFont);
+        history.insertTextAtCaret (run);
     }
 
     history.moveCaretToEnd();

@@ -4,6 +4,9 @@
 
 #include "phone/ChatLog.h"
 
+#include <deque>
+#include <vector>
+
 namespace Norvane
 {
 
@@ -15,15 +18,23 @@ class ThemeBroadcaster;
     page, and the text. */
 juce::String chatHistoryLine (const ChatMessage& message);
 
-/** The desk's chat and paging panel: every stored message of the shared
-    chat log as plain lines, an input with Send and FLASH (a page that makes
-    every phone blink), and four quick replies. It polls the log, so it goes
-    on working across stops and starts of the server. Message thread only. */
+/** The desk's chat and paging panel: the newest messages of the shared chat
+    log as lines, the desk's own in bold so that no phone line can take their
+    look, an input with Send and FLASH (a page that makes every phone blink),
+    and four quick replies. It polls the log, so it goes on working across
+    stops and starts of the server.
+
+    The history keeps the newest maxHistoryLines lines: a text editor lays
+    its whole text out again at every change, so a history without a bound
+    would make each poll slower than the last while a phone chats. Each poll
+    trims once and appends its lines in as few insertions as the change
+    between desk and phone lines allows. Message thread only. */
 class ChatView final : public juce::Component,
                        private juce::Timer
 {
 public:
     static constexpr int pollMs = 500;
+    static constexpr int maxHistoryLines = 400;
     static const juce::StringArray quickReplyTexts;
 
     ChatView (PhoneListenServer* server, ThemeBroadcaster* theme);
@@ -53,11 +64,14 @@ public:
 
 private:
     void timerCallback() override;
+    void appendToHistory (const std::vector<ChatMessage>& messages);
 
     PhoneListenServer* server;
     ThemeBroadcaster* theme;
     juce::int64 lastSeenId = 0;
     juce::TextEditor history;
+    juce::Font plainFont;
+    std::deque<int> shownLineLengths;   // characters of each line in history, oldest first
     juce::TextEditor input;
     juce::TextButton sendButton { "Send" };
     juce::TextButton flashButton { "FLASH" };
