@@ -35,7 +35,7 @@ namespace
         ChatView view { &server, &theme };
         juce::Image canvas (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
 
-        for (int shown = 0; shown < ChatView::maxHistoryLines; shown += linesPerPoll)
+        for (int shown = 0; shown < ChatHistoryView::maxLines; shown += linesPerPoll)
         {
             postPhoneLines (server, unbroken, linesPerPoll);
             view.pollChat();
@@ -52,7 +52,7 @@ namespace
             view.paintEntireComponent (g, true);
         }
 
-        state.counters["lines"] = (double) juce::StringArray::fromLines (view.getHistory().getText()).size() - 1;
+        state.counters["lines"] = view.getHistory().getNumLines();
     }
     BENCHMARK (BM_ChatViewPollIntoFullHistory)->ArgName ("unbroken")->Arg (0)->Arg (1)
         ->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -11,18 +11,13 @@ const juce::StringArray ChatView::quickReplyTexts { "ON MY WAY", "STAND BY", "CH
 juce::String chatHistoryLine (const ChatMessage& message)
 {
     return juce::Time (message.timeMs).toString (false, true, false, true)
-         + "  " + message.from + (message.flash ? " [FLASH]" : "") + ":  " + message.text + "\n";
+         + "  " + message.from + (message.flash ? " [FLASH]" : "") + ":  " + message.text;
 }
 
 ChatView::ChatView (PhoneListenServer* serverToUse, ThemeBroadcaster* themeToUse)
     : server (serverToUse),
       theme (themeToUse)
 {
-    history.setMultiLine (true);
-    history.setReadOnly (true);
-    history.setScrollbarsShown (true);
-    history.setCaretVisible (false);
-    plainFont = history.getFont();
     addAndMakeVisible (history);
 
     input.setTextToShowWhenEmpty ("Message the phones...", juce::Colour (0xFF808080));
@@ -46,7 +41,7 @@ ChatView::ChatView (PhoneListenServer* serverToUse, ThemeBroadcaster* themeToUse
     // The editors keep the colours of the theme they were built in.
     const auto& palette = theme->palette();
 
-    for (auto* editor : { &history, &input })
+    for (juce::Component* editor : { (juce::Component*) &history, (juce::Component*) &input })
     {
         editor->setColour (juce::TextEditor::backgroundColourId, palette[(size_t) PaletteRole::panelBackground]);
         editor->setColour (juce::TextEditor::textColourId, palette[(size_t) PaletteRole::primaryText]);
@@ -90,51 +85,20 @@ void ChatView::timerCallback()
     if (messages.empty())
         return;
 
-    for (const auto& message : messages)
-        lastSeenId = std::max (lastSeenId, message.id);
-
-    appendToHistory (messages);
-}
-
-void ChatView::appendToHistory (const std::vector<ChatMessage>& messages)
-{
-    // Lines that would be trimmed at once are never laid out.
-    const auto shownFrom = messages.size() > (size_t) maxHistoryLines ? messages.size() - (size_t) maxHistoryLines : size_t { 0 };
-    const auto incoming = (int) (messages.size() - shownFrom);
-    const auto excess = (int) shownLineLengths.size() + incoming - maxHistoryLines;
-
-    if (excess > 0)
-    {
-        int trimmedChars = 0;
-
-        for (int i = 0; i < excess; ++i)
-        {
-            trimmedChars += shownLineLengths.front();
-            shownLineLengths.pop_front();
-        }
-
-        history.setHighlightedRegion ({ 0, trimmedChars });
-        history.insertTextAtCaret ({});
-    }
-
-    for (auto i = shownFrom; i < messages.size();)
+    // Lines go in runs of one sender kind: the desk's own are bold.
+    for (size_t i = 0; i < messages.size();)
     {
         const bool fromDesk = messages[i].isFromDesk();
-        juce::String run;
+        juce::StringArray run;
 
         for (; i < messages.size() && messages[i].isFromDesk() == fromDesk; ++i)
         {
-            const auto line = chatHistoryLine (messages[i]);
-            shownLineLengths.push_back (line.length());
-            run += line;
+            run.add (chatHistoryLine (messages[i]));
+            lastSeenId = std::max (lastSeenId, messages[i].id);
         }
 
-        history.moveCaretToEnd();
-        history.setFont (fromDesk ? plainFont.boldened() : plainFont);
-        history.insertTextAtCaret (run);
+        history.append (run, fromDesk);
     }
-
-    history.moveCaretToEnd();
 }
 
 void ChatView::paint (juce::Graphics& g)

@@ -2,10 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "phone/ChatHistoryView.h"
 #include "phone/ChatLog.h"
-
-#include <deque>
-#include <vector>
 
 namespace Norvane
 {
@@ -13,9 +11,9 @@ namespace Norvane
 class PhoneListenServer;
 class ThemeBroadcaster;
 
-/** One line of the chat history: the local time of day on the 24-hour
-    clock (the hour without a leading zero), the sender, " [FLASH]" for a
-    page, and the text. */
+/** One line of the chat history, without a line end: the local time of day
+    on the 24-hour clock (the hour without a leading zero), the sender,
+    " [FLASH]" for a page, and the text. */
 juce::String chatHistoryLine (const ChatMessage& message);
 
 /** The desk's chat and paging panel: the newest messages of the shared chat
@@ -24,17 +22,14 @@ juce::String chatHistoryLine (const ChatMessage& message);
     and four quick replies. It polls the log, so it goes on working across
     stops and starts of the server.
 
-    The history keeps the newest maxHistoryLines lines: a text editor lays
-    its whole text out again at every change, so a history without a bound
-    would make each poll slower than the last while a phone chats. Each poll
-    trims once and appends its lines in as few insertions as the change
-    between desk and phone lines allows. Message thread only. */
+    The history keeps the newest ChatHistoryView::maxLines lines and lays
+    out only what changed, so a phone chatting at its limit costs each poll
+    the same, however long the window has been open. Message thread only. */
 class ChatView final : public juce::Component,
                        private juce::Timer
 {
 public:
     static constexpr int pollMs = 500;
-    static constexpr int maxHistoryLines = 400;
     static const juce::StringArray quickReplyTexts;
 
     ChatView (PhoneListenServer* server, ThemeBroadcaster* theme);
@@ -56,7 +51,7 @@ public:
     /** Shows the messages stored since the last poll; the timer runs it. */
     void pollChat() { timerCallback(); }
 
-    juce::TextEditor& getHistory() noexcept { return history; }
+    ChatHistoryView& getHistory() noexcept { return history; }
     juce::TextEditor& getInput() noexcept { return input; }
     juce::TextButton& getSendButton() noexcept { return sendButton; }
     juce::TextButton& getFlashButton() noexcept { return flashButton; }
@@ -64,14 +59,11 @@ public:
 
 private:
     void timerCallback() override;
-    void appendToHistory (const std::vector<ChatMessage>& messages);
 
     PhoneListenServer* server;
     ThemeBroadcaster* theme;
     juce::int64 lastSeenId = 0;
-    juce::TextEditor history;
-    juce::Font plainFont;
-    std::deque<int> shownLineLengths;   // characters of each line in history, oldest first
+    ChatHistoryView history;
     juce::TextEditor input;
     juce::TextButton sendButton { "Send" };
     juce::TextButton flashButton { "FLASH" };
