@@ -11,6 +11,11 @@ namespace Norvane
 /** One chat line or page between the desk and the phones. */
 struct ChatMessage
 {
+    /** The desk's own sender name; no phone name ever reads as it. */
+    static constexpr const char* deskSender = "DESK";
+
+    bool isFromDesk() const { return from == deskSender; }
+
     juce::int64 id = 0;       // from 1 upward for the whole program run
     juce::int64 timeMs = 0;   // wall clock, ms since 1970, when stored
     juce::String from;        // "DESK" or a phone's name

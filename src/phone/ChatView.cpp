@@ -11,17 +11,13 @@ const juce::StringArray ChatView::quickReplyTexts { "ON MY WAY", "STAND BY", "CH
 juce::String chatHistoryLine (const ChatMessage& message)
 {
     return juce::Time (message.timeMs).toString (false, true, false, true)
-         + "  " + message.from + (message.flash ? " [FLASH]" : "") + ":  " + message.text + "\n";
+         + "  " + message.from + (message.flash ? " [FLASH]" : "") + ":  " + message.text;
 }
 
 ChatView::ChatView (PhoneListenServer* serverToUse, ThemeBroadcaster* themeToUse)
     : server (serverToUse),
       theme (themeToUse)
 {
-    history.setMultiLine (true);
-    history.setReadOnly (true);
-    history.setScrollbarsShown (true);
-    history.setCaretVisible (false);
     addAndMakeVisible (history);
 
     input.setTextToShowWhenEmpty ("Message the phones...", juce::Colour (0xFF808080));
@@ -45,7 +41,7 @@ ChatView::ChatView (PhoneListenServer* serverToUse, ThemeBroadcaster* themeToUse
     // The editors keep the colours of the theme they were built in.
     const auto& palette = theme->palette();
 
-    for (auto* editor : { &history, &input })
+    for (juce::Component* editor : { (juce::Component*) &history, (juce::Component*) &input })
     {
         editor->setColour (juce::TextEditor::backgroundColourId, palette[(size_t) PaletteRole::panelBackground]);
         editor->setColour (juce::TextEditor::textColourId, palette[(size_t) PaletteRole::primaryText]);
@@ -68,7 +64,7 @@ void ChatView::send (bool flash)
     if (text.isEmpty())
         return;
 
-    server->postChat ("DESK", text, flash);
+    server->postChat (ChatMessage::deskSender, text, flash);
     input.clear();
     input.repaint();
 }
@@ -89,14 +85,20 @@ void ChatView::timerCallback()
     if (messages.empty())
         return;
 
-    for (const auto& message : messages)
+    // Lines go in runs of one sender kind: the desk's own are bold.
+    for (size_t i = 0; i < messages.size();)
     {
-        history.moveCaretToEnd();
-        history.insertTextAtCaret (chatHistoryLine (message));
-        lastSeenId = std::max (lastSeenId, message.id);
-    }
+        const bool fromDesk = messages[i].isFromDesk();
+        juce::StringArray run;
 
-    history.moveCaretToEnd();
+        for (; i < messages.size() && messages[i].isFromDesk() == fromDesk; ++i)
+        {
+            run.add (chatHistoryLine (messages[i]));
+            lastSeenId = std::max (lastSeenId, messages[i].id);
+        }
+
+        history.append (run, fromDesk);
+    }
 }
 
 void ChatView::paint (juce::Graphics& g)

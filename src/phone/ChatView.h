@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "phone/ChatHistoryView.h"
 #include "phone/ChatLog.h"
 
 namespace Norvane
@@ -10,15 +11,20 @@ namespace Norvane
 class PhoneListenServer;
 class ThemeBroadcaster;
 
-/** One line of the chat history: the local time of day on the 24-hour
-    clock (the hour without a leading zero), the sender, " [FLASH]" for a
-    page, and the text. */
+/** One line of the chat history, without a line end: the local time of day
+    on the 24-hour clock (the hour without a leading zero), the sender,
+    " [FLASH]" for a page, and the text. */
 juce::String chatHistoryLine (const ChatMessage& message);
 
-/** The desk's chat and paging panel: every stored message of the shared
-    chat log as plain lines, an input with Send and FLASH (a page that makes
-    every phone blink), and four quick replies. It polls the log, so it goes
-    on working across stops and starts of the server. Message thread only. */
+/** The desk's chat and paging panel: the newest messages of the shared chat
+    log as lines, the desk's own in bold so that no phone line can take their
+    look, an input with Send and FLASH (a page that makes every phone blink),
+    and four quick replies. It polls the log, so it goes on working across
+    stops and starts of the server.
+
+    The history keeps the newest ChatHistoryView::maxLines lines and lays
+    out only what changed, so a phone chatting at its limit costs each poll
+    the same, however long the window has been open. Message thread only. */
 class ChatView final : public juce::Component,
                        private juce::Timer
 {
@@ -45,7 +51,7 @@ public:
     /** Shows the messages stored since the last poll; the timer runs it. */
     void pollChat() { timerCallback(); }
 
-    juce::TextEditor& getHistory() noexcept { return history; }
+    ChatHistoryView& getHistory() noexcept { return history; }
     juce::TextEditor& getInput() noexcept { return input; }
     juce::TextButton& getSendButton() noexcept { return sendButton; }
     juce::TextButton& getFlashButton() noexcept { return flashButton; }
@@ -57,7 +63,7 @@ private:
     PhoneListenServer* server;
     ThemeBroadcaster* theme;
     juce::int64 lastSeenId = 0;
-    juce::TextEditor history;
+    ChatHistoryView history;
     juce::TextEditor input;
     juce::TextButton sendButton { "Send" };
     juce::TextButton flashButton { "FLASH" };

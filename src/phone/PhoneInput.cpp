@@ -1,6 +1,7 @@
 #include "phone/PhoneInput.h"
 
 #include "phone/PhoneJson.h"
+#include "platform/UnicodeCharacters.h"
 
 #include <cmath>
 #include <string_view>
@@ -14,19 +15,18 @@ namespace
         return c < 0x20 || (c >= 0x7f && c <= 0x9f);
     }
 
-    /** Characters that draw nothing: soft hyphen, joiners and direction marks,
-        word joiners and invisible operators, the byte order mark. */
-    bool isInvisible (juce::juce_wchar c) noexcept
+    bool isBlank (juce::juce_wchar c) noexcept
     {
-        return c == 0xad || c == 0x180e || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
-            || (c >= 0x2060 && c <= 0x206f) || c == 0xfeff;
+        return UnicodeCharacters::isSpace (c) || UnicodeCharacters::isBlankLookalike (c);
     }
 
-    /** Every space of Unicode (and the line and paragraph separators). */
-    bool isUnicodeSpace (juce::juce_wchar c) noexcept
+    /** Default-ignorables that emoji are built with: the zero-width joiner,
+        the text and emoji presentation selectors, and the tag characters of
+        flags. A text keeps them; a name, which must read the same for
+        everyone, does not. */
+    bool isPartOfEmoji (juce::juce_wchar c) noexcept
     {
-        return c == 0x20 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a)
-            || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+        return c == 0x200d || c == 0xfe0e || c == 0xfe0f || (c >= 0xe0020 && c <= 0xe007f);
     }
 
     /** What a character of a visible name reads as when it is compared with
@@ -35,7 +35,7 @@ namespace
         into ASCII (long s and the Kelvin sign). */
     juce::juce_wchar readAs (juce::juce_wchar c) noexcept
     {
-        if (isUnicodeSpace (c))
+        if (isBlank (c))
             return ' ';
 
         if (c >= 0xff01 && c <= 0xff5e)
@@ -188,13 +188,18 @@ juce::String phoneName (const juce::var& from)
     visible.preallocateBytes (text.getNumBytesAsUTF8());
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (const auto c = p.getAndAdvance(); ! isInvisible (c))
-            visible += c;
+    {
+        const auto c = p.getAndAdvance();
+
+        if (! UnicodeCharacters::isDefaultIgnorable (c))
+            visible += UnicodeCharacters::isBlankLookalike (c) ? juce::juce_wchar (' ') : c;
+    }
 
     auto name = visible.trim().substring (0, maxNameLength).trim();
 
     // The desk's own lines must stay its own: "DESK [FLASH]", "desk" with a
-    // zero-width space or in full-width letters would read just like them.
+    // zero-width space, a variation selector or in full-width letters would
+    // read just like them.
     if (isBlankOrTheDesks (name))
         return "PHONE";
 
@@ -203,7 +208,32 @@ juce::String phoneName (const juce::var& from)
 
 juce::String phoneText (const juce::var& text)
 {
-    return withoutControlCharacters (propertyText (text));
+    const auto raw = propertyText (text);
+    juce::String result;
+    result.preallocateBytes (raw.getNumBytesAsUTF8());
+    bool afterBlank = false;
+
+    // Runs of blanks fold to one, so no text can pad itself out to a line
+    // of the desk's history that reads as something else.
+    for (auto p = raw.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (isControl (c) || isBlank (c))
+        {
+            if (! afterBlank)
+                result += ' ';
+
+            afterBlank = true;
+        }
+        else if (! UnicodeCharacters::isDefaultIgnorable (c) || isPartOfEmoji (c))
+        {
+            result += c;
+            afterBlank = false;
+        }
+    }
+
+    return result;
 }
 
 } // namespace Norvane::PhoneInput

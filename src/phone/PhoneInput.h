@@ -46,16 +46,19 @@ namespace PhoneInput
     juce::String withoutControlCharacters (const juce::String& text);
 
     /** A phone's name as the chat shows it: the property as text, blanks for
-        control characters, without characters that draw nothing (soft
-        hyphen, zero-width and direction marks, word joiners, byte order
-        mark), trimmed, at most maxNameLength characters; "PHONE" when that is
-        empty or would pass for the desk: when, read without case, with every
-        Unicode space as a blank and full-width forms as ASCII, it is "DESK"
-        or begins with "DESK ". */
+        control characters and the braille blank, without any
+        default-ignorable character (they draw nothing, or only change how
+        the character before them draws), trimmed, at most maxNameLength
+        characters; "PHONE" when that is empty or would pass for the desk:
+        when, read without case, with every Unicode space as a blank and
+        full-width forms as ASCII, it is "DESK" or begins with "DESK ". */
     juce::String phoneName (const juce::var& from);
 
-    /** A phone's chat text: the property as text, control characters as
-        blanks. */
+    /** A phone's chat text: the property as text; control characters, the
+        Hangul fillers and the braille blank as blanks; every run of blanks
+        (any Unicode space) folded to one; without the default-ignorable
+        characters except those emoji are built with (zero-width joiner,
+        presentation selectors, tags). */
     juce::String phoneText (const juce::var& text);
 }
 

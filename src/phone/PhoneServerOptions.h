@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "phone/ChatLineBucket.h"
 #include "phone/PairingThrottle.h"
 
 namespace Norvane
@@ -29,6 +30,9 @@ struct PhoneServerOptions
 
     int sendDeadlineMs = 2000;                       // to finish a frame that has been started
     size_t maxPhoneBacklogBytes = 64 * 1024;         // beyond this, audio and state are skipped whole
+    juce::int64 stalledLinkMs = 10000;               // a paired link whose phone acknowledges nothing ends
+
+    ChatLineBucket::Rules chatLines;                 // chat lines one link may post
 
     int acceptBackoffMs = 50;                        // after an accept error
 

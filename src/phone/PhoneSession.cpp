@@ -17,6 +17,7 @@ PhoneSession::PhoneSession (PhoneListenServer& owner, PhoneListenServer::Connect
       connection (link),
       socket (*link.socket),
       options (owner.options),
+      chatLines (owner.options.chatLines),
       audio ((size_t) samplesPerRead),
       pcm ((size_t) samplesPerRead * 2)
 {
@@ -34,11 +35,17 @@ void PhoneSession::run()
         if (wait == PhoneSocket::Wait::failed)
             break;
 
+        // Before this pass sends anything: only the phone can have moved the queue since the last one.
+        if (authed && phoneHasStalled())
+            break;
+
         if (wait == PhoneSocket::Wait::ready && ! handleIncomingFrame())
             break;
 
         if (authed && ! (pumpAudio() && watchRate() && publishStateAndChat()))
             break;
+
+        queuedAfterLastPass = socket.queuedOutgoingBytes();
     }
 
     if (listenChannel >= 0)
@@ -51,6 +58,17 @@ bool PhoneSession::shouldEnd() const
         return true;
 
     return ! authed && socketClockMs() - connectedMs >= options.unpairedLinkMs;
+}
+
+bool PhoneSession::phoneHasStalled()
+{
+    const auto queued = socket.queuedOutgoingBytes();
+    const auto now = socketClockMs();
+
+    if (queued == 0 || queued < queuedAfterLastPass)
+        lastAcknowledgedMs = now;
+
+    return now - lastAcknowledgedMs >= options.stalledLinkMs;
 }
 
 bool PhoneSession::handleIncomingFrame()
@@ -102,7 +120,8 @@ bool PhoneSession::handleMessage (const juce::var& message)
         return sendFormat();
     }
 
-    if (type == "chat")
+    // A line beyond the link's allowance is dropped without an answer.
+    if (type == "chat" && chatLines.take (Clock::get().monotonicMs()))
         server.postChat (PhoneInput::phoneName (message.getProperty ("from", {})),
                          PhoneInput::phoneText (message.getProperty ("text", {})),
                          false);
@@ -134,6 +153,10 @@ bool PhoneSession::handleAuth (const juce::var& message)
 
     if (! server.notePaired (connection))
         return false;
+
+    // From the first pairing on; a repeated auth does not restart the count.
+    if (! authed)
+        lastAcknowledgedMs = socketClockMs();
 
     authed = true;
     return sendAnswer (PhoneMessages::authOk) && sendFormat();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/ChatLineBucket.h"
 #include "phone/PhoneListenServer.h"
 
 namespace Norvane
@@ -19,7 +20,12 @@ namespace Norvane
     always go out whole, or the link ends when the phone takes none of a
     started frame within the send deadline. Audio and state frames are
     skipped whole while the phone lags behind, so a slow phone loses audio,
-    never the sync of the stream. */
+    never the sync of the stream.
+
+    A paired link whose phone acknowledges nothing of what is queued for it
+    (gone without a word, a frozen tab, a suspended browser) ends after
+    stalledLinkMs, so it holds no place for longer. A phone on slow Wi-Fi
+    still acknowledges, and stays. */
 class PhoneSession final
 {
 public:
@@ -46,6 +52,7 @@ private:
     bool sendFrame (int opcode, const void* data, size_t numBytes);
     bool phoneIsKeepingUp();
     bool shouldEnd() const;
+    bool phoneHasStalled();
 
     PhoneListenServer& server;
     PhoneListenServer::Connection& connection;
@@ -59,6 +66,10 @@ private:
     juce::int64 connectedMs = 0;
     double lastRate = 0.0;
     juce::int64 lastChatSeq = 0;
+
+    ChatLineBucket chatLines;
+    size_t queuedAfterLastPass = 0;
+    juce::int64 lastAcknowledgedMs = 0;
 
     std::vector<float> audio;
     std::vector<std::uint8_t> pcm;

@@ -24,6 +24,10 @@ namespace
     constexpr int phoneSendBufferBytes = 256 * 1024;
     constexpr int listenBacklog = 64;
 
+    // A phone that went without a word (left the Wi-Fi, lost its address)
+    // fails the link once what was sent to it stays unacknowledged this long.
+    constexpr int unacknowledgedTimeoutMs = 10000;
+
     bool parseIPv4 (const juce::String& text, in_addr& out)
     {
         return ::inet_pton (AF_INET, text.toRawUTF8(), &out) == 1;
@@ -85,7 +89,7 @@ std::unique_ptr<PhoneSocket> PhoneSocket::listenOn (int port, const juce::String
 }
 
 std::unique_ptr<PhoneSocket> PhoneSocket::connectTo (const juce::String& address, int port,
-                                                     const juce::String& sourceAddress)
+                                                     const juce::String& sourceAddress, int receiveBufferBytes)
 {
     sockaddr_in target {};
     target.sin_family = AF_INET;
@@ -98,6 +102,10 @@ std::unique_ptr<PhoneSocket> PhoneSocket::connectTo (const juce::String& address
 
     if (fd < 0)
         return nullptr;
+
+    // Before the connect, so that the window the peer is offered is small.
+    if (receiveBufferBytes > 0)
+        setOption (fd, SOL_SOCKET, SO_RCVBUF, receiveBufferBytes);
 
     if (sourceAddress.isNotEmpty())
     {
@@ -148,6 +156,9 @@ std::unique_ptr<PhoneSocket> PhoneSocket::acceptPending()
     acceptFailed = false;
     setOption (client, IPPROTO_TCP, TCP_NODELAY, 1);
     setOption (client, SOL_SOCKET, SO_SNDBUF, phoneSendBufferBytes);
+   #if defined(TCP_USER_TIMEOUT)
+    setOption (client, IPPROTO_TCP, TCP_USER_TIMEOUT, unacknowledgedTimeoutMs);
+   #endif
     return std::unique_ptr<PhoneSocket> (new PhoneSocket (client, ntohl (peer.sin_addr.s_addr)));
 }
 

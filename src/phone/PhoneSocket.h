@@ -39,9 +39,11 @@ public:
     static std::unique_ptr<PhoneSocket> listenOn (int port, const juce::String& bindAddress);
 
     /** A blocking connect to an IPv4 address, from a chosen local address when
-        one is given (tests use 127.0.0.x addresses as separate phones). */
+        one is given (tests use 127.0.0.x addresses as separate phones), with
+        a receive buffer of that size when one is given (0: the system's). */
     static std::unique_ptr<PhoneSocket> connectTo (const juce::String& address, int port,
-                                                   const juce::String& sourceAddress = {});
+                                                   const juce::String& sourceAddress = {},
+                                                   int receiveBufferBytes = 0);
 
     /** Two sockets connected to each other inside this process (a local
         stream pair, no network), for exercising the frame code. */

@@ -3,6 +3,7 @@
 #include "phone/ChatLog.h"
 #include "phone/PhoneInput.h"
 #include "phone/PhoneMessages.h"
+#include "platform/UnicodeCharacters.h"
 #include "support/StrictJson.h"
 
 // One text frame from a phone, taken the way a session takes it: parsed, its
@@ -21,6 +22,26 @@ namespace
         for (auto p = text.getCharPointer(); ! p.isEmpty();)
             if (const auto c = p.getAndAdvance(); c < 0x20 || (c >= 0x7f && c <= 0x9f))
                 return true;
+
+        return false;
+    }
+
+    /** True when some character passes the test; with twoInARow, only
+        when two such characters follow each other. */
+    template <typename Test>
+    bool hasCharacter (const juce::String& text, Test test, bool twoInARow = false)
+    {
+        bool previous = false;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const bool current = test (p.getAndAdvance());
+
+            if (current && (previous || ! twoInARow))
+                return true;
+
+            previous = current;
+        }
 
         return false;
     }
@@ -98,6 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     Fuzz::require (name.isNotEmpty() && name == name.trim() && name.length() <= PhoneInput::maxNameLength,
                    "a phone's name is trimmed, not empty and short");
     Fuzz::require (! hasControlCharacter (name) && ! hasControlCharacter (text), "no control characters reach the chat");
+
+    using namespace UnicodeCharacters;
+    const auto isEmojiPart = [] (juce::juce_wchar c) { return c == 0x200d || c == 0xfe0e || c == 0xfe0f || (c >= 0xe0020 && c <= 0xe007f); };
+    Fuzz::require (! hasCharacter (name, [] (juce::juce_wchar c) { return isDefaultIgnorable (c) || c == 0x2800; }),
+                   "a phone's name holds nothing that draws nothing");
+    Fuzz::require (! hasCharacter (text, [&] (juce::juce_wchar c) { return (isDefaultIgnorable (c) && ! isEmojiPart (c)) || isBlankLookalike (c); }),
+                   "a phone's text holds no invisible character but those of emoji");
+    Fuzz::require (! hasCharacter (text, [] (juce::juce_wchar c) { return isSpace (c); }, true),
+                   "a phone's text holds no run of blanks");
 
     ChatLog log;
     log.post (name, text, false);

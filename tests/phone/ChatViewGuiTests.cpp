@@ -46,7 +46,90 @@ namespace
         view.pollChat();
         view.pollChat();
         EXPECT_TRUE (view.getHistory().getText().endsWith ("14:30  DESK [FLASH]:  line check now\n14:30  Pixel 7:  thanks\n"));
-        EXPECT_EQ (view.getHistory().getCaretPosition(), view.getHistory().getTotalNumChars());
+        EXPECT_TRUE (view.getHistory().isShowingNewest());
+    }
+
+    TEST_F (ChatViewTest, HistoryKeepsTheNewestLinesAndFollowsThemUnlessScrolledUp)
+    {
+        auto& history = view.getHistory();
+        view.setSize (460, 420);
+        const auto longText = juce::String::repeatedString ("x", ChatLog::maxTextLength);
+
+        for (int batch = 0; batch < 3; ++batch)
+        {
+            for (int i = 0; i < ChatLog::maxMessages; ++i)
+                server.postChat ("Pixel 7", juce::String (batch * ChatLog::maxMessages + i) + " " + longText, false);
+
+            view.pollChat();
+        }
+
+        EXPECT_EQ (history.getNumLines(), ChatHistoryView::maxLines);
+        const auto lines = juce::StringArray::fromLines (history.getText().trimEnd());
+        EXPECT_TRUE (lines[0].contains ("Pixel 7:  " + juce::String (3 * ChatLog::maxMessages - ChatHistoryView::maxLines) + " "))
+            << "the oldest lines went first";
+        EXPECT_GT (history.getNumRows(), history.getNumLines()) << "a run without blanks wraps";
+        EXPECT_TRUE (history.isShowingNewest());
+
+        // Scrolled up, a new line leaves the view where the user put it.
+        const juce::MouseWheelDetails up { 0.0f, 1.0f, false, false, false };
+        history.mouseWheelMove (Testing::makeMouseEvent (history, { 20.0f, 20.0f }), up);
+        ASSERT_FALSE (history.isShowingNewest());
+        server.postChat ("Pixel 7", "one more", false);
+        view.pollChat();
+        EXPECT_FALSE (history.isShowingNewest());
+        EXPECT_TRUE (history.getText().endsWith ("Pixel 7:  one more\n"));
+    }
+
+    /** How much a rendered text inks, summed over its pixels. */
+    double inkOf (const juce::Image& image, juce::Colour background)
+    {
+        double ink = 0.0;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ink += std::abs (pixels.getPixelColour (x, y).getPerceivedBrightness() - background.getPerceivedBrightness());
+
+        return ink;
+    }
+
+    double inkOfText (const juce::String& text, const juce::Font& font, juce::Colour textColour, juce::Colour background)
+    {
+        juce::Image image (juce::Image::ARGB, 600, 40, true);
+        juce::Graphics g (image);
+        g.fillAll (background);
+        g.setColour (textColour);
+        g.setFont (font);
+        g.drawSingleLineText (text, 4, 20);
+        return inkOf (image, background);
+    }
+
+    TEST_F (ChatViewTest, DeskLinesAreDrawnInBoldAndPhoneLinesPlain)
+    {
+        // Both lines carry the same text; only the sender differs.
+        clock.wall = halfPastTwoInNewYork;
+        const struct { const char* from; bool bold; } cases[] = { { "DESK", true }, { "PHONE", false } };
+
+        for (const auto& c : cases)
+        {
+            PhoneListenServer log { 0 };
+            ChatView shown { &log, &theme };
+            shown.setSize (660, 420);
+            log.postChat (c.from, "EVACUATE", false);
+            shown.pollChat();
+
+            auto& history = shown.getHistory();
+            const auto background = history.findColour (juce::TextEditor::backgroundColourId);
+            const auto textColour = history.findColour (juce::TextEditor::textColourId);
+            const auto line = "14:30  " + juce::String (c.from) + ":  EVACUATE";
+            const auto drawn = inkOf (history.createComponentSnapshot ({ 1, 1, 600, 40 }), background);
+            const auto plain = inkOfText (line, history.getLineFont (false), textColour, background);
+            const auto bold = inkOfText (line, history.getLineFont (true), textColour, background);
+
+            ASSERT_GT (bold, plain * 1.1) << "the bold face is heavier";
+            EXPECT_EQ (std::abs (drawn - bold) < std::abs (drawn - plain), c.bold)
+                << c.from << ": drawn " << drawn << ", plain " << plain << ", bold " << bold;
+        }
     }
 
     TEST_F (ChatViewTest, ANewViewShowsTheWholeStoredLog)
@@ -148,7 +231,6 @@ namespace
         EXPECT_EQ (light.getHistory().findColour (juce::TextEditor::backgroundColourId), lightPalette[(size_t) PaletteRole::panelBackground]);
         EXPECT_EQ (light.getInput().findColour (juce::TextEditor::textColourId), lightPalette[(size_t) PaletteRole::primaryText]);
         EXPECT_EQ (view.getHistory().findColour (juce::TextEditor::outlineColourId), darkPalette[(size_t) PaletteRole::outline]);
-        EXPECT_TRUE (view.getHistory().isReadOnly());
         EXPECT_EQ (view.getInput().getTextToShowWhenEmpty(), "Message the phones...");
         EXPECT_EQ (view.getFlashButton().getTooltip(), "Send as a page: blinks every phone's screen");
 

@@ -243,15 +243,52 @@ namespace
         NameCase { utf8 ("\xe3\x80\x80\xe2\x80\x8b"), "PHONE" },                          // nothing visible
         NameCase { utf8 ("Sta\xc2\xadge\xe2\x80\x8b Left\xe2\x80\x8f"), "Stage Left" },   // shown without the invisible ones
         NameCase { utf8 ("\xd0\x94" "ESK"), "\xd0\x94" "ESK" },                                 // other scripts' look-alikes are let be
+        NameCase { utf8 ("DESK\xcd\x8f [FLASH]"), "PHONE" },                           // combining grapheme joiner
+        NameCase { utf8 ("DESK\xef\xb8\x8f [FLASH]"), "PHONE" },                       // variation selector 16
+        NameCase { utf8 ("DESK\xe2\xa0\x80[FLASH]"), "PHONE" },                        // braille blank reads as a blank
+        NameCase { utf8 ("DESK\xe3\x85\xa4"), "PHONE" },                               // Hangul filler
+        NameCase { utf8 ("D\xf3\xa0\x81\x81" "ESK\xe1\xa0\x8b"), "PHONE" },            // a tag, a Mongolian selector
+        NameCase { utf8 ("\xd8\x9c" "DESK\xf0\x9d\x85\xb3"), "PHONE" },                // Arabic letter mark, musical format
+        NameCase { utf8 ("Stage\xe2\xa0\x80Left"), "Stage Left" },
         NameCase { utf8 ("A\nB\x07" "C"), "A B C" },
         NameCase { "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGHIJKLMNOPQRSTUVWX" }));
 
     TEST (PhoneText, ControlCharactersBecomeBlanksAndNonStringsAreEmpty)
     {
-        EXPECT_EQ (PhoneInput::phoneText ("line1\r\nline2\x1b[31m"), "line1  line2 [31m");
+        EXPECT_EQ (PhoneInput::phoneText ("line1\r\nline2\x1b[31m"), "line1 line2 [31m");
         EXPECT_EQ (PhoneInput::phoneText (juce::var (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xc2\x85")))),
-                   juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9  ")));
+                   juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 ")));
     }
+
+    struct CleanTextCase
+    {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+
+    class PhoneTextCleanup : public testing::TestWithParam<CleanTextCase> {};
+
+    TEST_P (PhoneTextCleanup, FoldsBlanksDropsWhatDrawsNothingAndKeepsEmojiWhole)
+    {
+        EXPECT_EQ (PhoneInput::phoneText (utf8 (GetParam().text.c_str())), juce::String (juce::CharPointer_UTF8 (GetParam().expected)));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Texts, PhoneTextCleanup, testing::Values (
+        CleanTextCase { "PaddedToWrapAsADeskLine", "ok" + std::string (82, ' ') + "4:05  DESK [FLASH]:  EVACUATE",
+                        "ok 4:05 DESK [FLASH]: EVACUATE" },
+        CleanTextCase { "UnicodeSpacesFold", "a\xe3\x80\x80\xe2\x80\x83 \xc2\xa0" "b", "a b" },
+        CleanTextCase { "BrailleBlanks", "a\xe2\xa0\x80\xe2\xa0\x80" "b", "a b" },
+        CleanTextCase { "HangulFillers", "a\xe1\x85\x9f" "b\xe1\x85\xa0" "c\xe3\x85\xa4" "d\xef\xbe\xa0" "e", "a b c d e" },
+        CleanTextCase { "InvisiblesDropped", "E\xcd\x8fV\xe2\x80\x8b" "A\xef\xb8\x80" "C\xe2\x80\xae" "U\xf3\xa0\x80\x81" "ATE", "EVACUATE" },
+        CleanTextCase { "FamilyWithJoiners", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",
+                        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7" },
+        CleanTextCase { "HeartWithSelector", "ok \xe2\x9d\xa4\xef\xb8\x8f", "ok \xe2\x9d\xa4\xef\xb8\x8f" },
+        CleanTextCase { "RainbowFlag", "\xf0\x9f\x8f\xb3\xef\xb8\x8f\xe2\x80\x8d\xf0\x9f\x8c\x88",
+                        "\xf0\x9f\x8f\xb3\xef\xb8\x8f\xe2\x80\x8d\xf0\x9f\x8c\x88" },
+        CleanTextCase { "SubdivisionFlagTags", "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xa2\xf3\xa0\x81\xa5\xf3\xa0\x81\xae\xf3\xa0\x81\xa7\xf3\xa0\x81\xbf",
+                        "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xa2\xf3\xa0\x81\xa5\xf3\xa0\x81\xae\xf3\xa0\x81\xa7\xf3\xa0\x81\xbf" }),
+        [] (const auto& info) { return std::string (info.param.name); });
 
     struct TextCase
     {

@@ -11,8 +11,8 @@ namespace
     constexpr std::string_view sampleKey = "dGhlIHNhbXBsZSBub25jZQ==";
 }
 
-PhoneTestClient::PhoneTestClient (int port, const juce::String& sourceAddress)
-    : socket (PhoneSocket::connectTo ("127.0.0.1", port, sourceAddress))
+PhoneTestClient::PhoneTestClient (int port, const juce::String& sourceAddress, int receiveBufferBytes)
+    : socket (PhoneSocket::connectTo ("127.0.0.1", port, sourceAddress, receiveBufferBytes))
 {
 }
 

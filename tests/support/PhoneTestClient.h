@@ -28,7 +28,9 @@ public:
         std::string text() const { return { payload.begin(), payload.end() }; }
     };
 
-    explicit PhoneTestClient (int port, const juce::String& sourceAddress = "127.0.0.1");
+    /** A receive buffer of receiveBufferBytes (0: the system's) makes a phone
+        that stops reading stop acknowledging soon. */
+    explicit PhoneTestClient (int port, const juce::String& sourceAddress = "127.0.0.1", int receiveBufferBytes = 0);
 
     bool isConnected() const noexcept { return socket != nullptr; }
     PhoneSocket& raw() { return *socket; }

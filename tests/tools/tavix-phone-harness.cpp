@@ -11,7 +11,7 @@
 //
 // Commands on standard input, one a line, each answered with one line:
 //   status              "status port=P code=C active=N unpaired=N channel=C"
-//   restart             stop, then start again on the same port with a new code
+//   restart             stop, then start the same server again: same port, a new code
 //   stop / start        the two halves of restart
 //   chat TEXT           a chat line from the desk
 //   page TEXT           a page from the desk (phones blink)
@@ -24,6 +24,7 @@
 #include "app/PhoneHooks.h"
 #include "audio/AudioEngine.h"
 #include "phone/PhoneListenServer.h"
+#include "phone/PhoneSocket.h"
 #include "phone/PhoneSnapshot.h"
 
 #include "support/FakeAudioDeviceType.h"
@@ -153,36 +154,40 @@ int main (int argc, char** argv)
 
     refreshSnapshot();
 
-    // A desk restart keeps its port; the first run may have been given 0.
+    // Like the desk, one server for the whole run, stopped and started again:
+    // its retired codes and its port outlive a restart. A port of 0 is
+    // turned into a free one once, before the server is built.
     auto port = argumentAfter (args, "--port", Norvane::PhoneListenServer::defaultPort);
-    std::unique_ptr<Norvane::PhoneListenServer> server;
 
-    const auto startServer = [&]
+    if (port == 0)
     {
-        server = std::make_unique<Norvane::PhoneListenServer> (port, options);
-        Norvane::bindPhoneServerHooks (*server, engine, snapshot);
+        const auto probe = Norvane::PhoneSocket::listenOn (0, options.bindAddress);
+        port = probe != nullptr ? probe->getLocalPort() : -1;
 
-        server->onListenChannel = [deskHook = server->onListenChannel, &listenChannel] (int channel)
+        if (port <= 0)
         {
-            listenChannel = channel;
-            deskHook (channel);
-        };
+            std::cerr << "could not find a free port\n";
+            return 1;
+        }
+    }
 
-        if (! server->start())
-            return false;
+    Norvane::PhoneListenServer server { port, options };
+    Norvane::bindPhoneServerHooks (server, engine, snapshot);
 
-        port = server->getPort();
-        return true;
+    server.onListenChannel = [deskHook = server.onListenChannel, &listenChannel] (int channel)
+    {
+        listenChannel = channel;
+        deskHook (channel);
     };
 
-    if (! startServer())
+    if (! server.start())
     {
         std::cerr << "could not listen on port " << port << "\n";
         return 1;
     }
 
-    std::cout << "Phone Listen harness on port " << server->getPort() << ", pairing code " << server->getPairingCode()
-              << "\nOpen http://<this machine>:" << server->getPort() << "/ on a phone. Ctrl-C stops.\n" << std::flush;
+    std::cout << "Phone Listen harness on port " << server.getPort() << ", pairing code " << server.getPairingCode()
+              << "\nOpen http://<this machine>:" << server.getPort() << "/ on a phone. Ctrl-C stops.\n" << std::flush;
 
     // The audio thread: 256-sample blocks at 48 kHz, paced by the clock.
     constexpr int blockSize = 256;
@@ -224,31 +229,31 @@ int main (int argc, char** argv)
 
         if (command == "status")
         {
-            std::cout << "status port=" << port << " code=" << server->getPairingCode()
-                      << " running=" << (server->isRunning() ? 1 : 0)
-                      << " active=" << server->getActiveConnections()
-                      << " unpaired=" << server->getUnpairedConnections()
+            std::cout << "status port=" << port << " code=" << server.getPairingCode()
+                      << " running=" << (server.isRunning() ? 1 : 0)
+                      << " active=" << server.getActiveConnections()
+                      << " unpaired=" << server.getUnpairedConnections()
                       << " channel=" << listenChannel.load() << "\n";
         }
         else if (command == "stop")
         {
-            server->stop();
+            server.stop();
             std::cout << "stopped server\n";
         }
         else if (command == "start" || command == "restart")
         {
-            server->stop();
-            const bool started = startServer();
-            std::cout << (started ? "started" : "failed") << " port=" << port << " code=" << server->getPairingCode() << "\n";
+            server.stop();
+            const bool started = server.start();
+            std::cout << (started ? "started" : "failed") << " port=" << port << " code=" << server.getPairingCode() << "\n";
         }
         else if (command == "chat" || command == "page")
         {
-            server->postChat ("DESK", rest, command == "page");
+            server.postChat (Norvane::ChatMessage::deskSender, rest, command == "page");
             std::cout << "posted\n";
         }
         else if (command == "lastchat")
         {
-            const auto log = server->getChatSince (0);
+            const auto log = server.getChatSince (0);
             std::cout << "lastchat " << (log.empty() ? juce::String() : log.back().from + ": " + log.back().text) << "\n";
         }
         else if (command == "channels")
@@ -292,7 +297,7 @@ int main (int argc, char** argv)
 
     stopRequested = true;
     audio.join();
-    server->stop();
+    server.stop();
     engine.closeAll();
     std::cout << "stopped\n";
     return 0;

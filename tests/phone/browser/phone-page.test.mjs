@@ -368,3 +368,24 @@ test("a link cut while listening leaves nothing that claims to listen, and a tap
     await relay.close();
   }
 });
+
+test("a link that goes silent while listening is dropped within seconds, and the page pairs again once the desk answers", async () => {
+  const { page } = await open();
+  await page.locator("#list .row:nth-child(3)").click();
+  await until(page, () => document.getElementById("status").textContent === "listening");
+
+  // The desk stops dead with the socket open: no close, no reset, nothing arrives.
+  process.kill(harness.child.pid, "SIGSTOP");
+
+  try {
+    await until(page, () => document.getElementById("playing").textContent === "Tap a channel to listen", null, 5000);
+    assert.equal(await page.locator("#list .row.on").count(), 0);
+    assert.notEqual(await text(page, "#status"), "listening");
+  } finally {
+    process.kill(harness.child.pid, "SIGCONT");
+  }
+
+  await until(page, () => document.getElementById("status").textContent === "connected", null, 10000);
+  assert.ok(await page.locator("#gate").isHidden());
+  assert.equal(await text(page, "#playing"), "Tap a channel to listen");
+});
