@@ -258,6 +258,11 @@ namespace
 
             case Back::reopened:
             {
+                // A key typed out of habit after the PIN must not answer it.
+                EXPECT_EQ (shownWindows(), juce::StringArray()) << "within the moment after the unlock";
+                calls.runAll();
+                Testing::pumpMessages (30);
+
                 EXPECT_EQ (shownWindows(), juce::StringArray (c.title));
                 auto* alert = topAlert();
                 ASSERT_NE (alert, nullptr);
