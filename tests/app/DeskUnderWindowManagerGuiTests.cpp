@@ -54,25 +54,48 @@ namespace
         template <typename Condition>
         static bool waitFor (Condition condition)
         {
-            for (int waitedMs = 0; waitedMs < 10'000; waitedMs += 10)
+            const auto end = juce::Time::getMillisecondCounter() + 10'000;
+
+            while (! condition())
             {
-                if (condition())
-                    return true;
+                if (juce::Time::getMillisecondCounter() > end)
+                    return false;
 
                 Testing::pumpMessages (10);
             }
 
-            return condition();
+            return true;
         }
 
-        /** Keys typed on the display (X key names), to whichever window has the focus. */
+        /** Keys (X key names) sent to whichever window has the display's
+            keyboard focus, as the X server and the window manager decided. */
         static void typeOnDisplay (const juce::String& keyNames)
         {
+            juce::ChildProcess focus;
+            ASSERT_TRUE (focus.start ("xdotool getwindowfocus"));
+            const auto window = focus.readAllProcessOutput().trim();
+            ASSERT_TRUE (window.containsOnly ("0123456789") && window.isNotEmpty()) << window;
+
             juce::ChildProcess xdotool;
-            ASSERT_TRUE (xdotool.start (juce::StringArray::fromTokens ("xdotool key --delay 30 " + keyNames, false)));
+            ASSERT_TRUE (xdotool.start (juce::StringArray::fromTokens ("xdotool key --window " + window + " --delay 30 " + keyNames, false)));
             ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
             EXPECT_EQ (xdotool.getExitCode(), 0u);
             Testing::pumpMessages (50);
+        }
+
+        /** Types a key until the condition holds, within a bound. */
+        template <typename Condition>
+        static void typeUntil (const juce::String& keyName, Condition condition)
+        {
+            for (int attempt = 0; attempt < 20 && ! condition(); ++attempt)
+            {
+                typeOnDisplay (keyName);
+
+                for (int waitedMs = 0; waitedMs < 500 && ! condition(); waitedMs += 10)
+                    Testing::pumpMessages (10);
+            }
+
+            ASSERT_TRUE (condition()) << "the key " << keyName << " never arrived";
         }
 
         void lockAndUnlockByKeys()
@@ -81,9 +104,35 @@ namespace
             ASSERT_TRUE (waitFor ([this] { return desk->getLockScreen().hasKeyboardFocus (true); }))
                 << "the lock screen never took the keys";
 
-            // The first key only wakes the keypad.
-            typeOnDisplay ("space 2 5 8 0");
+            // Keys typed before the window manager has made the desk's
+            // window the active one may go to a window now hidden.
+            ASSERT_TRUE (waitFor ([this] { return activeWindowOnDisplay() == nativeWindowOf (host); }))
+                << "the window manager never made the desk's window active";
+
+            // While the window manager moves the focus about after the
+            // lock, a key may reach the desk's window before the window knows
+            // it has the focus, and go nowhere: each key is typed until the
+            // keypad has seen it. The first key only wakes the keypad.
+            auto& screen = desk->getLockScreen();
+            typeUntil ("space", [&screen] { return screen.getMode() == LockScreen::Mode::enterPin; });
+
+            for (int i = 0; i < 4; ++i)
+                typeUntil (juce::String::charToString (pinDigits[i]), [&screen, i] { return screen.getNumEntered() == i + 1 || ! screen.isShowing(); });
+
             ASSERT_TRUE (waitFor ([this] { return ! desk->isLocked(); })) << "the PIN did not unlock";
+        }
+
+        static juce::String nativeWindowOf (juce::Component& window)
+        {
+            auto* peer = window.getPeer();
+            return peer != nullptr ? juce::String ((juce::pointer_sized_int) peer->getNativeHandle()) : juce::String();
+        }
+
+        /** The window the window manager has made the active one. */
+        static juce::String activeWindowOnDisplay()
+        {
+            juce::ChildProcess xdotool;
+            return xdotool.start ("xdotool getactivewindow") ? xdotool.readAllProcessOutput().trim() : juce::String();
         }
 
         /** Where the window stands on the screen, as the X server has it. */
@@ -167,6 +216,8 @@ namespace
         auto* clear = findButton (*desk->getEventLogWindow(), "CLEAR LOG");
         ASSERT_NE (clear, nullptr);
         clear->triggerClick();
+        Testing::pumpMessages (50);
+        ASSERT_TRUE (desk->getQcEvents().empty());
         raiseClipEvent (5);
         ASSERT_EQ (desk->getQcEvents().size(), 1u);
 
