@@ -3,6 +3,7 @@
 #include "platform/DelayedCalls.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -81,14 +82,6 @@ AuxiliaryWindow::ScopedHold::~ScopedHold()
 
 void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn)
 {
-    // One opened during the hold has never been placed: it shows as new.
-    if (boundsWhenHeld.isEmpty())
-    {
-        setVisible (true);
-        toFront (true);
-        return;
-    }
-
     focusAfterHold = keepFocusOn;
     boundsAfterHold = boundsWhenHeld;
     addMouseListener (&pressWatch, true);
@@ -182,10 +175,13 @@ AuxiliaryWindow* AuxiliaryWindow::create (const juce::String& title, juce::Colou
 
 juce::Component::SafePointer<juce::DialogWindow> AuxiliaryWindow::show (AuxiliaryWindow* window)
 {
-    // One asked for while a hold lasts opens with it, out of sight.
+    // One asked for while a hold lasts opens with it, out of sight, and
+    // comes up where it was placed, on top of the others.
     if (numHolds() > 0)
     {
         window->hiddenByHold = true;
+        window->boundsWhenHeld = window->getBounds();
+        window->stackPositionWhenHeld = std::numeric_limits<int>::max();
     }
     else
     {
