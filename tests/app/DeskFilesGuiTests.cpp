@@ -192,6 +192,16 @@ namespace
             EXPECT_EQ (boxes.shown[0].title, kind.boxTitle);
             EXPECT_EQ (boxes.shown[0].text, juce::String ("The ") + kind.savedWord + " could not be saved to " + file.getFullPathName() + ".");
             EXPECT_FALSE (aside.exists() || aside.isSymbolicLink());
+
+            if (placedText.isNotEmpty())
+            {
+                EXPECT_EQ (file.loadFileAsString(), placedText) << "written over";
+            }
+            else
+            {
+                EXPECT_TRUE (file.getChildFile ("inside.json").existsAsFile()) << "the folder's content lost";
+            }
+
             return;
         }
 
@@ -250,6 +260,14 @@ namespace
                             ::chmod (f.getFullPathName().toRawUTF8(), 0);
                         },
                         true, false, false },
+            PlaceCase { "unreadableInReadOnlyFolder",
+                        [] (const juce::File& f, const juce::String& text)
+                        {
+                            writeText (f, text);
+                            ::chmod (f.getFullPathName().toRawUTF8(), 0);
+                            ::chmod (f.getParentDirectory().getFullPathName().toRawUTF8(), 0555);
+                        },
+                        true, false, true },
             PlaceCase { "overTheBound",
                         [] (const juce::File& f, const juce::String& text)
                         {

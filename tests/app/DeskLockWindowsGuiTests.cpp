@@ -71,12 +71,7 @@ namespace
 
         void TearDown() override
         {
-            // A box a failed case left open would spoil the next case.
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            host.clearContentComponent();
-            desk.reset();
-            Testing::pumpMessages (30);
-            PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
+            Testing::closeDeskInWindow (host, std::move (desk));
         }
 
         /** Types on the host window, so the keys go wherever the focus is. */

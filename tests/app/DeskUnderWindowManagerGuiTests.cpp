@@ -2,7 +2,6 @@
 #include "app/PinEntry.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
-#include "platform/PlatformFolders.h"
 
 #include "support/TestSupport.h"
 
@@ -43,11 +42,7 @@ namespace
 
         void TearDown() override
         {
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            host.clearContentComponent();
-            desk.reset();
-            Testing::pumpMessages (30);
-            PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
+            Testing::closeDeskInWindow (host, std::move (desk));
         }
 
         /** Handles messages until the condition holds; false after 10 s. */
