@@ -78,6 +78,17 @@ namespace
             Testing::pumpMessages (50);
         }
 
+        /** A click of the display's mouse in the middle of the component. */
+        static void clickOnDisplay (juce::Component& component)
+        {
+            const auto centre = component.getScreenBounds().getCentre();
+            juce::ChildProcess xdotool;
+            ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y),
+                                                            "click", "1" }));
+            ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
+            Testing::pumpMessages (100);
+        }
+
         /** Types a key until the condition holds, within a bound. */
         template <typename Condition>
         static void typeUntil (const juce::String& keyName, Condition condition)
@@ -210,9 +221,9 @@ namespace
         raiseClipEvent (2);
         auto* clear = findButton (*desk->getEventLogWindow(), "CLEAR LOG");
         ASSERT_NE (clear, nullptr);
-        clear->triggerClick();
-        Testing::pumpMessages (50);
-        ASSERT_TRUE (desk->getQcEvents().empty());
+        ASSERT_TRUE (waitFor ([this] { return desk->getEventLogWindow()->isActiveWindow(); }));
+        clickOnDisplay (*clear);
+        ASSERT_TRUE (waitFor ([this] { return desk->getQcEvents().empty(); })) << "CLEAR LOG did not take the click";
         raiseClipEvent (5);
         ASSERT_EQ (desk->getQcEvents().size(), 1u);
 
@@ -223,7 +234,8 @@ namespace
         auto* draft = findEditor (*chat);
         ASSERT_NE (draft, nullptr);
         ASSERT_TRUE (waitFor ([chat] { return chat->isActiveWindow(); }));
-        draft->grabKeyboardFocus();
+        clickOnDisplay (*draft);
+        ASSERT_TRUE (waitFor ([draft] { return draft->hasKeyboardFocus (false); }));
         typeOnDisplay ("d r a f t");
         ASSERT_EQ (draft->getText(), "draft");
 
@@ -245,6 +257,27 @@ namespace
         EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), desk.get());
         EXPECT_TRUE (chat->isVisible());
         EXPECT_TRUE (desk->getEventLogWindow()->isVisible());
+    }
+
+    TEST_F (DeskUnderWindowManager, KeysTypedAfterThePinActOnNothingWithNoWindowOpen)
+    {
+        // Pressed with the mouse, as people do; the key after the PIN would
+        // otherwise go to the first button that takes keys.
+        auto* peakHold = findButton (*desk, "PEAK HOLD");
+        ASSERT_NE (peakHold, nullptr);
+        clickOnDisplay (*peakHold);
+        ASSERT_TRUE (waitFor ([peakHold] { return ! peakHold->getToggleState(); })) << "PEAK HOLD did not take the click";
+        const auto lightMode = theme.lightMode;
+
+        lockAndUnlockByKeys();
+        Testing::pumpMessages (300);
+        typeOnDisplay ("Return");
+        typeOnDisplay ("space");
+        Testing::pumpMessages (100);
+
+        EXPECT_FALSE (peakHold->getToggleState());
+        EXPECT_EQ (theme.lightMode, lightMode);
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), desk.get());
     }
 
     TEST_F (DeskUnderWindowManager, WindowsComeBackWhereTheyWereAfterEveryLock)
