@@ -78,15 +78,25 @@ namespace
             Testing::pumpMessages (50);
         }
 
-        /** A click of the display's mouse in the middle of the component. */
-        static void clickOnDisplay (juce::Component& component)
+        /** Clicks the display's mouse in the middle of the component until
+            the condition holds, within a bound: right after a window shows,
+            the window manager may take a click as its own. */
+        template <typename Condition>
+        static void clickUntil (juce::Component& component, Condition condition)
         {
-            const auto centre = component.getScreenBounds().getCentre();
-            juce::ChildProcess xdotool;
-            ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y),
-                                                            "click", "1" }));
-            ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
-            Testing::pumpMessages (100);
+            for (int attempt = 0; attempt < 20 && ! condition(); ++attempt)
+            {
+                const auto centre = component.getScreenBounds().getCentre();
+                juce::ChildProcess xdotool;
+                ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y),
+                                                                "click", "1" }));
+                ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
+
+                for (int waitedMs = 0; waitedMs < 500 && ! condition(); waitedMs += 10)
+                    Testing::pumpMessages (10);
+            }
+
+            ASSERT_TRUE (condition()) << "the click on " << component.getName() << " never arrived";
         }
 
         /** Types a key until the condition holds, within a bound. */
@@ -222,8 +232,7 @@ namespace
         auto* clear = findButton (*desk->getEventLogWindow(), "CLEAR LOG");
         ASSERT_NE (clear, nullptr);
         ASSERT_TRUE (waitFor ([this] { return desk->getEventLogWindow()->isActiveWindow(); }));
-        clickOnDisplay (*clear);
-        ASSERT_TRUE (waitFor ([this] { return desk->getQcEvents().empty(); })) << "CLEAR LOG did not take the click";
+        clickUntil (*clear, [this] { return desk->getQcEvents().empty(); });
         raiseClipEvent (5);
         ASSERT_EQ (desk->getQcEvents().size(), 1u);
 
@@ -234,8 +243,7 @@ namespace
         auto* draft = findEditor (*chat);
         ASSERT_NE (draft, nullptr);
         ASSERT_TRUE (waitFor ([chat] { return chat->isActiveWindow(); }));
-        clickOnDisplay (*draft);
-        ASSERT_TRUE (waitFor ([draft] { return draft->hasKeyboardFocus (false); }));
+        clickUntil (*draft, [draft] { return draft->hasKeyboardFocus (false); });
         typeOnDisplay ("d r a f t");
         ASSERT_EQ (draft->getText(), "draft");
 
@@ -265,8 +273,7 @@ namespace
         // otherwise go to the first button that takes keys.
         auto* peakHold = findButton (*desk, "PEAK HOLD");
         ASSERT_NE (peakHold, nullptr);
-        clickOnDisplay (*peakHold);
-        ASSERT_TRUE (waitFor ([peakHold] { return ! peakHold->getToggleState(); })) << "PEAK HOLD did not take the click";
+        clickUntil (*peakHold, [peakHold] { return ! peakHold->getToggleState(); });
         const auto lightMode = theme.lightMode;
 
         lockAndUnlockByKeys();
