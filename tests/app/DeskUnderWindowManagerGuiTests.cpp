@@ -269,11 +269,12 @@ namespace
 
     TEST_F (DeskUnderWindowManager, KeysTypedAfterThePinActOnNothingWithNoWindowOpen)
     {
-        // Pressed with the mouse, as people do; the key after the PIN would
-        // otherwise go to the first button that takes keys.
+        // The key after the PIN would otherwise go to the first button of the
+        // toolbar that takes keys (DARK), or to the one pressed last.
         auto* peakHold = findButton (*desk, "PEAK HOLD");
         ASSERT_NE (peakHold, nullptr);
-        clickUntil (*peakHold, [peakHold] { return ! peakHold->getToggleState(); });
+        peakHold->triggerClick();
+        ASSERT_TRUE (waitFor ([peakHold] { return ! peakHold->getToggleState(); }));
         const auto lightMode = theme.lightMode;
 
         lockAndUnlockByKeys();
