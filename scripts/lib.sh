@@ -15,7 +15,7 @@ TAVIX_PACKAGES=(
     libcurl4-gnutls-dev libpng-dev libjpeg-dev
     fonts-jetbrains-mono fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps x11-utils imagemagick xdotool
+    xvfb xauth x11-apps x11-utils imagemagick xdotool openbox
     python3 chromium
     zbar-tools
     clang libclang-rt-14-dev

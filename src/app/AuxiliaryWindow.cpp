@@ -1,5 +1,10 @@
 #include "app/AuxiliaryWindow.h"
 
+#include "platform/DelayedCalls.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <utility>
 
 namespace Norvane
@@ -13,6 +18,7 @@ AuxiliaryWindow::AuxiliaryWindow (const juce::String& title, juce::Colour backgr
 
 AuxiliaryWindow::~AuxiliaryWindow()
 {
+    removeMouseListener (&pressWatch);
     openWindows().removeFirstMatchingValue (this);
 }
 
@@ -28,16 +34,27 @@ int& AuxiliaryWindow::numHolds()
     return holds;
 }
 
-AuxiliaryWindow::ScopedHold::ScopedHold()
+AuxiliaryWindow::ScopedHold::ScopedHold (juce::Component* keepFocusOn)
+    : focusTarget (keepFocusOn)
 {
     if (numHolds()++ > 0)
         return;
+
+    // Where each window stands among the desktop's, back to front.
+    auto& desktop = juce::Desktop::getInstance();
+    std::map<juce::Component*, int> stackPositions;
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        stackPositions[desktop.getComponent (i)] = i;
 
     for (auto* window : openWindows())
     {
         if (window->isVisible() && ! window->closing)
         {
+            window->endSettling();
             window->hiddenByHold = true;
+            window->boundsWhenHeld = window->getBounds();
+            window->stackPositionWhenHeld = stackPositions[window];
             window->setVisible (false);
         }
     }
@@ -48,12 +65,102 @@ AuxiliaryWindow::ScopedHold::~ScopedHold()
     if (--numHolds() > 0)
         return;
 
+    // Shown back to front, so each comes up over those that were behind it.
     // Copied: showing a window may run code that opens or closes another.
-    for (auto* window : juce::Array<AuxiliaryWindow*> (openWindows()))
+    auto windows = openWindows();
+    std::stable_sort (windows.begin(), windows.end(), [] (const AuxiliaryWindow* a, const AuxiliaryWindow* b)
+    {
+        return a->stackPositionWhenHeld < b->stackPositionWhenHeld;
+    });
+
+    for (auto* window : windows)
     {
         if (openWindows().contains (window) && std::exchange (window->hiddenByHold, false) && ! window->closing)
-            window->setVisible (true);
+            window->showAfterHold (focusTarget.getComponent());
     }
+}
+
+void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn)
+{
+    focusAfterHold = keepFocusOn;
+    boundsAfterHold = boundsWhenHeld;
+    addMouseListener (&pressWatch, true);
+
+    {
+        const juce::ScopedValueSetter<bool> quietly (showingAfterHold, true);
+        setVisible (true);
+    }
+
+    keepPlaceAfterHold();
+
+    const auto generation = ++settleGeneration;
+
+    DelayedCalls::get().callAfterDelay (settleAfterHoldMs, [safeThis = juce::Component::SafePointer<AuxiliaryWindow> (this), generation]
+    {
+        if (safeThis != nullptr && safeThis->settleGeneration == generation)
+            safeThis->endSettling();
+    });
+}
+
+void AuxiliaryWindow::endSettling()
+{
+    ++settleGeneration;
+
+    removeMouseListener (&pressWatch);
+
+    boundsAfterHold.reset();
+    focusAfterHold = nullptr;
+}
+
+void AuxiliaryWindow::keepPlaceAfterHold()
+{
+    // The window manager's placement arrives as a move some time after the
+    // window shows; each one is undone while the window settles.
+    if (! boundsAfterHold.has_value() || placingAfterHold || ! isVisible() || getBounds() == *boundsAfterHold)
+        return;
+
+    const juce::ScopedValueSetter<bool> placing (placingAfterHold, true);
+    setBounds (*boundsAfterHold);
+}
+
+void AuxiliaryWindow::visibilityChanged()
+{
+    // JUCE's windows take the keyboard focus whenever they show; one coming
+    // back from a hold must not, or a key typed after the PIN would act in
+    // it (send a draft, press the button pressed last).
+    if (showingAfterHold)
+        return;
+
+    juce::DialogWindow::visibilityChanged();
+}
+
+void AuxiliaryWindow::moved()
+{
+    juce::DialogWindow::moved();
+    keepPlaceAfterHold();
+}
+
+void AuxiliaryWindow::resized()
+{
+    juce::DialogWindow::resized();
+    keepPlaceAfterHold();
+}
+
+void AuxiliaryWindow::activeWindowStatusChanged()
+{
+    juce::DialogWindow::activeWindowStatusChanged();
+
+    // Made active by the window manager rather than by a press on it: the
+    // keys stay with the desk.
+    if (isActiveWindow() && boundsAfterHold.has_value())
+        if (auto* target = focusAfterHold.getComponent(); target != nullptr && target->isShowing())
+            target->grabKeyboardFocus();
+}
+
+void AuxiliaryWindow::PressWatch::mouseDown (const juce::MouseEvent&)
+{
+    // The user chose this window: from now on it is like any other.
+    owner.endSettling();
 }
 
 AuxiliaryWindow* AuxiliaryWindow::create (const juce::String& title, juce::Colour background,
@@ -68,10 +175,13 @@ AuxiliaryWindow* AuxiliaryWindow::create (const juce::String& title, juce::Colou
 
 juce::Component::SafePointer<juce::DialogWindow> AuxiliaryWindow::show (AuxiliaryWindow* window)
 {
-    // One asked for while a hold lasts opens with it, out of sight.
+    // One asked for while a hold lasts opens with it, out of sight, and
+    // comes up where it was placed, on top of the others.
     if (numHolds() > 0)
     {
         window->hiddenByHold = true;
+        window->boundsWhenHeld = window->getBounds();
+        window->stackPositionWhenHeld = std::numeric_limits<int>::max();
     }
     else
     {
@@ -127,7 +237,12 @@ bool AuxiliaryWindow::bringToFront (juce::Component::SafePointer<juce::DialogWin
 
     // Brought forward it would show; held, it comes back with the others.
     if (numHolds() == 0)
+    {
+        if (auto* own = dynamic_cast<AuxiliaryWindow*> (window.getComponent()))
+            own->endSettling();
+
         window->toFront (true);
+    }
 
     return true;
 }
@@ -149,6 +264,10 @@ void AuxiliaryWindow::closeButtonPressed()
 
 bool AuxiliaryWindow::escapeKeyPressed()
 {
+    // An Escape typed after the PIN was meant for the lock, not this window.
+    if (isSettlingAfterHold())
+        return true;
+
     closeButtonPressed();
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace Norvane
 {
 
@@ -41,15 +43,31 @@ public:
 
     /** Keeps every auxiliary window out of sight while it lives: the open
         ones hide, new ones open hidden, and when the last hold ends those
-        still open show again where they were. */
+        still open show again, in their stacking order and at the bounds
+        they had, without taking the keyboard focus.
+
+        A window manager places a re-shown window anew and may hand it the
+        focus: for a short while after the hold, each window is put back
+        where it was, and while no one has pressed on it, the focus it gets
+        goes back to keepFocusOn (the desk). */
     class ScopedHold final
     {
     public:
-        ScopedHold();
+        explicit ScopedHold (juce::Component* keepFocusOn = nullptr);
         ~ScopedHold();
 
         JUCE_DECLARE_NON_COPYABLE (ScopedHold)
+
+    private:
+        juce::Component::SafePointer<juce::Component> focusTarget;
     };
+
+    /** How long after a hold a window's place is kept against the window
+        manager and it gives away the focus the window manager hands it. */
+    static constexpr int settleAfterHoldMs = 2000;
+
+    /** Whether the window is still settling after a hold. */
+    bool isSettlingAfterHold() const noexcept { return boundsAfterHold.has_value(); }
 
     ~AuxiliaryWindow() override;
 
@@ -68,8 +86,33 @@ private:
         working one. Escape closes exactly as the close button does. */
     bool escapeKeyPressed() override;
 
+    void visibilityChanged() override;
+    void moved() override;
+    void resized() override;
+    void activeWindowStatusChanged() override;
+
+    /** Ends the settling at the user's first press anywhere in the window. */
+    struct PressWatch final : juce::MouseListener
+    {
+        explicit PressWatch (AuxiliaryWindow& w) : owner (w) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        AuxiliaryWindow& owner;
+    };
+
+    void showAfterHold (juce::Component* keepFocusOn);
+    void keepPlaceAfterHold();
+    void endSettling();
+
     bool closing = false;
     bool hiddenByHold = false;
+    bool showingAfterHold = false;
+    bool placingAfterHold = false;
+    int stackPositionWhenHeld = 0;
+    juce::Rectangle<int> boundsWhenHeld;
+    std::optional<juce::Rectangle<int>> boundsAfterHold;
+    juce::Component::SafePointer<juce::Component> focusAfterHold;
+    juce::uint32 settleGeneration = 0;
+    PressWatch pressWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxiliaryWindow)
 };

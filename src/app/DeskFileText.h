@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
-
 namespace Norvane
 {
 
@@ -21,9 +19,35 @@ namespace DeskFileText
         outside ASCII becomes '?'. */
     juce::String decode (const void* data, size_t numBytes);
 
-    /** The file's text, or nothing when it is missing, cannot be read or
-        holds more than maxBytes. */
-    std::optional<juce::String> read (const juce::File& file);
+    /** What reading one of the desk's files found. */
+    struct Contents
+    {
+        enum class Kind
+        {
+            missing,      // nothing there, a link to nothing, or a folder
+            unreadable,   // something the desk cannot take as its file
+            text
+        };
+
+        Kind kind = Kind::missing;
+        juce::String text;   // only with Kind::text
+    };
+
+    /** Reads a regular file (a link to one reads as the file) of at most
+        maxBytes. A file the desk may not read, a larger one, and a named pipe,
+        socket or device in the file's place are unreadable: they are never
+        opened in a way that could wait for a writer. */
+    Contents load (const juce::File& file);
+
+    /** Where keepAside would put the file: the first free name of the file's
+        name followed by ".bak", ".bak2", ".bak3"... beside it. */
+    juce::File asideName (const juce::File& file);
+
+    /** Moves whatever stands at the file's path (a link itself, not what it
+        points at) to asideName, so that a file the desk could not use is
+        kept for the user, never written over. Returns whether the path is
+        free now, also when nothing was there. */
+    bool keepAside (const juce::File& file);
 }
 
 } // namespace Norvane

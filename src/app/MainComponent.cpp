@@ -34,6 +34,9 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     addChildComponent (lockScreen);
     bindLockScreenHooks();
 
+    // The inert target of the keys once the lock screen goes.
+    setWantsKeyboardFocus (true);
+
     noteActivity();
     startTimer (timerPeriodMs);
     setSize (1600, 1000);
@@ -63,8 +66,9 @@ MainComponent::~MainComponent()
     delete replayWindow.getComponent();
     delete rawLogWindow.getComponent();
 
-    // Boxes held for an unlock that will not come are never shown.
-    if (locked)
+    // Boxes held for an unlock that will not come, or whose moment after it
+    // has not come yet, are never shown.
+    if (MessageBoxes::get().isHolding())
         MessageBoxes::get().dropHeldBoxes();
 
     setLookAndFeel (nullptr);
@@ -74,7 +78,15 @@ void MainComponent::addControls()
 {
     const auto& palette = theme->palette();
 
-    const auto show = [this] (juce::Component& control) { addAndMakeVisible (control); };
+    const auto show = [this] (juce::Component& control)
+    {
+        // A key never presses a toolbar button: a Return typed after the PIN
+        // would press the one pressed last. The desk itself takes the keys.
+        if (dynamic_cast<juce::Button*> (&control) != nullptr)
+            control.setWantsKeyboardFocus (false);
+
+        addAndMakeVisible (control);
+    };
 
     themeButton.onClick = [this] { toggleTheme(); };
     show (themeButton);

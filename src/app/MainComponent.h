@@ -141,6 +141,7 @@ public:
     void checkAudioEvents();
     void showEventLogWindow();
     void eventLogClearRequested();
+    juce::DialogWindow* getEventLogWindow() const noexcept { return eventLogWindow.getComponent(); }
     const std::vector<QcEvent>& getQcEvents() const noexcept { return qcEvents; }
 
     // instant replay
@@ -152,8 +153,16 @@ public:
 
     // settings.json
     juce::File getSettingsFile() const;
+
+    /** Reads settings.json once, at construction. A file there that cannot be
+        read, is too large or holds no settings leaves the defaults, is said
+        in a notice, and is kept aside before the first save. */
     void loadSettings();
-    void saveSettings();
+
+    /** Writes settings.json whole from the desk. A failure is said: with
+        failureText when given, every time; else once per run of failures
+        (a save that works ends the run). Returns whether it was stored. */
+    bool saveSettings (const juce::String& failureText = {});
 
     // receiver poll, RF overview and Show Mode
     /** One pass of the receiver poll: telemetry to the cells, the session
@@ -242,6 +251,10 @@ public:
     int getPageOrSoloIndex() const noexcept { return pageOrSoloIndex; }
 
     static constexpr int timerPeriodMs = 66;
+
+    /** How long after an unlock the boxes held for it wait, so that a key
+        typed out of habit after the PIN never answers one. */
+    static constexpr int keysAfterUnlockMs = 1000;
     static constexpr int backgroundDoublePressGapMs = 300;
     static constexpr int headerBandHeight = 60;
 
@@ -355,6 +368,7 @@ private:
     int autoLockMinutes = 0;
     juce::int64 lastActivityMs = 0;   // monotonic
     std::optional<AuxiliaryWindow::ScopedHold> windowHold;   // while locked
+    juce::uint32 unlockCount = 0;
 
     // phone: the snapshot is declared first, so it outlives the server's threads
     PhoneSnapshot phoneSnapshot;
@@ -372,6 +386,11 @@ private:
     std::array<RfSessionStats, RfPoll::numChannels> rfStats;
     juce::Component::SafePointer<juce::DialogWindow> rfOverviewWindow;
     std::unique_ptr<RfOverviewComponent> showModeOverlay;
+
+    // settings.json: the file found at start could not be used and is still
+    // to be kept aside; the last save failed and that was said
+    bool settingsFileToKeepAside = false;
+    bool settingsSaveFailing = false;
 
     // channel settings
     std::array<int, 64> prep {};

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/PinHash.h"
 #include "audio/ReplayView.h"
+#include "platform/DelayedCalls.h"
 #include "platform/MessageBoxes.h"
 
 namespace Norvane
@@ -46,7 +47,7 @@ void MainComponent::holdDeskWhileLocked()
     MessageBoxes::get().holdBoxes();
     hideModalBoxes();
     closeSaveDialogs();
-    windowHold.emplace();
+    windowHold.emplace (this);
 }
 
 void MainComponent::hideModalBoxes()
@@ -77,9 +78,22 @@ void MainComponent::closeSaveDialogs()
 
 void MainComponent::releaseDeskAfterUnlock()
 {
+    // The windows come back where they were, and the keys stay with the desk
+    // itself, where a Return or Escape typed out of habit after the PIN acts
+    // on nothing.
     windowHold.reset();
-    MessageBoxes::get().showHeldBoxes();
-    showScanResultsHeldWhileLocked();
+    grabKeyboardFocus();
+
+    // Boxes would take those keys as their answer: they wait a moment more,
+    // and for the next unlock should the desk lock again meanwhile.
+    DelayedCalls::get().callAfterDelay (keysAfterUnlockMs, [safeThis = SafePointer<MainComponent> (this), unlocking = ++unlockCount]
+    {
+        if (safeThis == nullptr || safeThis->locked || safeThis->unlockCount != unlocking)
+            return;
+
+        MessageBoxes::get().showHeldBoxes();
+        safeThis->showScanResultsHeldWhileLocked();
+    });
 }
 
 void MainComponent::lockNow()
@@ -119,9 +133,12 @@ void MainComponent::setPin (const PinEntry& pin)
         return;
     }
 
+    // Not stored, the new PIN still holds until the desk closes; the next
+    // start would come up unlocked, and the engineer must know that.
     pinSalt = salt;
     pinHash = PinHash::hashPin (pinSalt, pin);
-    saveSettings();
+    saveSettings ("The PIN could not be stored: it holds until the desk is closed, "
+                  "and the desk will not ask for it at the next start.");
 }
 
 void MainComponent::removePin()
@@ -129,7 +146,8 @@ void MainComponent::removePin()
     pinHash.clear();
     pinSalt.clear();
     autoLockMinutes = 0;
-    saveSettings();
+    saveSettings ("The PIN could not be removed from the stored settings: "
+                  "the desk will ask for it at the next start.");
 }
 
 void MainComponent::setAutoLock (int minutes)

@@ -29,14 +29,14 @@ juce::File MainComponent::getPresetsFile() const
 
 MainComponent::StoredPresets MainComponent::readPresets() const
 {
-    const auto file = getPresetsFile();
+    const auto contents = DeskFileText::load (getPresetsFile());
 
-    if (! file.existsAsFile())
+    if (contents.kind == DeskFileText::Contents::Kind::missing)
         return { juce::var (juce::Array<juce::var>()), false };
 
-    // A file too large to be the desk's reads like a malformed one.
-    const auto text = DeskFileText::read (file);
-    auto list = text.has_value() ? MeterPresets::parse (*text) : std::nullopt;
+    // A file too large to be the desk's, or one it may not read, reads like
+    // a malformed one.
+    auto list = contents.kind == DeskFileText::Contents::Kind::text ? MeterPresets::parse (contents.text) : std::nullopt;
 
     if (! list.has_value())
         return { juce::var (juce::Array<juce::var>()), true };
@@ -55,13 +55,7 @@ void MainComponent::savePresets (const StoredPresets& presets)
 
     // A file that no longer reads as a list (a hand edit gone wrong) read as
     // no presets; it is kept aside, never replaced, so the user can mend it.
-    const auto keptAside = [&file]
-    {
-        const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileName() + ".bak", {}, false);
-        return file.moveFileTo (aside);
-    };
-
-    const bool stored = (! presets.fileHoldsNoList || ! file.existsAsFile() || keptAside())
+    const bool stored = (! presets.fileHoldsNoList || DeskFileText::keepAside (file))
                         && SafeFileWriter::replaceWithText (file, MeterPresets::toText (presets.list));
 
     // A preset the engineer thinks stored must not turn out missing at the show.

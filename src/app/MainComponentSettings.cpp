@@ -4,11 +4,17 @@
 #include "app/DeskSettings.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
+#include "platform/DelayedCalls.h"
+#include "platform/MessageBoxes.h"
 #include "platform/PlatformFolders.h"
 #include "platform/SafeFileWriter.h"
 
 namespace Norvane
 {
+namespace
+{
+    constexpr const char* settingsBoxTitle = "Settings";
+}
 
 juce::File MainComponent::getSettingsFile() const
 {
@@ -19,17 +25,33 @@ juce::File MainComponent::getSettingsFile() const
 
 void MainComponent::loadSettings()
 {
-    const auto text = DeskFileText::read (getSettingsFile());
+    const auto file = getSettingsFile();
+    const auto contents = DeskFileText::load (file);
 
-    if (! text.has_value())
+    if (contents.kind == DeskFileText::Contents::Kind::missing)
         return;
 
     DeskSettings settings;
     settings.prep = prep;
     settings.colours = colours;
 
-    if (! settings.applyJsonText (*text))
+    if (contents.kind != DeskFileText::Contents::Kind::text || ! settings.applyJsonText (contents.text))
+    {
+        // Written over by the first change, the file would take the stored
+        // PIN with it unseen: it is kept, and the engineer learns why the
+        // desk came up unlocked. Shown once the desk's window is up.
+        settingsFileToKeepAside = true;
+        const auto text = "The settings file " + file.getFullPathName() + " could not be read. "
+                          "The desk started with its default settings, and so with no PIN. "
+                          "The file will be kept as " + DeskFileText::asideName (file).getFullPathName()
+                          + " before the first change is saved.";
+
+        DelayedCalls::get().callAsync ([text]
+        {
+            MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, settingsBoxTitle, text);
+        });
         return;
+    }
 
     qcLogging = settings.qcLogging;
     qcVisual = settings.qcVisual;
@@ -51,7 +73,7 @@ void MainComponent::loadSettings()
     colours = settings.colours;
 }
 
-void MainComponent::saveSettings()
+bool MainComponent::saveSettings (const juce::String& failureText)
 {
     DeskSettings settings;
     settings.qcLogging = qcLogging;
@@ -67,7 +89,28 @@ void MainComponent::saveSettings()
     settings.prep = prep;
     settings.colours = colours;
 
-    SafeFileWriter::replaceWithText (getSettingsFile(), settings.toJsonText());
+    const auto file = getSettingsFile();
+
+    // A file that could not be read at start goes aside first; where that
+    // fails, nothing is written over it.
+    if (settingsFileToKeepAside && DeskFileText::keepAside (file))
+        settingsFileToKeepAside = false;
+
+    if (! settingsFileToKeepAside && SafeFileWriter::replaceWithText (file, settings.toJsonText()))
+    {
+        settingsSaveFailing = false;
+        return true;
+    }
+
+    // A setting the engineer thinks stored must not be gone after a restart;
+    // a run of failing changes says so once, a PIN change always.
+    if (failureText.isNotEmpty() || ! settingsSaveFailing)
+        MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, settingsBoxTitle,
+                                        failureText.isNotEmpty() ? failureText
+                                                                 : "The settings could not be saved to " + file.getFullPathName() + ".");
+
+    settingsSaveFailing = true;
+    return false;
 }
 
 } // namespace Norvane

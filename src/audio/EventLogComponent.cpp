@@ -22,6 +22,8 @@ EventLogComponent::EventLogComponent (const std::vector<QcEvent>* eventsToShow, 
     editor.setColour (juce::TextEditor::outlineColourId, palette[PaletteRole::outline]);
     addAndMakeVisible (editor);
 
+    // A key never clears the log: it is also the show report's timeline.
+    clearButton.setWantsKeyboardFocus (false);
     clearButton.onClick = [this] { clearLogClicked(); };
     addAndMakeVisible (clearButton);
 

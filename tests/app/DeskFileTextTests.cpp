@@ -50,11 +50,12 @@ namespace
         EXPECT_EQ (reloaded.pinHash, loaded.pinHash);
     }
 
-    TEST (DeskFileText, AFileBeyondTheBoundReadsAsNone)
+    TEST (DeskFileText, AFileBeyondTheBoundIsUnreadable)
     {
+        using Kind = DeskFileText::Contents::Kind;
         const juce::TemporaryFile temporary;
         const auto file = temporary.getFile();
-        EXPECT_FALSE (DeskFileText::read (file).has_value()) << "missing";
+        EXPECT_EQ (DeskFileText::load (file).kind, Kind::missing);
 
         const auto padded = [&file] (juce::int64 size)
         {
@@ -65,12 +66,33 @@ namespace
         };
 
         padded (DeskFileText::maxBytes);
-        const auto atTheBound = DeskFileText::read (file);
-        ASSERT_TRUE (atTheBound.has_value());
-        EXPECT_EQ (atTheBound->length(), (int) DeskFileText::maxBytes);
+        const auto atTheBound = DeskFileText::load (file);
+        ASSERT_EQ (atTheBound.kind, Kind::text);
+        EXPECT_EQ (atTheBound.text.length(), (int) DeskFileText::maxBytes);
 
         padded (DeskFileText::maxBytes + 1);
-        EXPECT_FALSE (DeskFileText::read (file).has_value());
+        EXPECT_EQ (DeskFileText::load (file).kind, Kind::unreadable);
+    }
+
+    TEST (DeskFileText, KeepingAsideTakesTheFirstFreeName)
+    {
+        const juce::TemporaryFile folder;
+        ASSERT_TRUE (folder.getFile().createDirectory());
+        const auto file = folder.getFile().getChildFile ("settings.json");
+
+        EXPECT_TRUE (DeskFileText::keepAside (file)) << "nothing there: the path is free";
+
+        for (const auto* text : { "first", "second", "third" })
+        {
+            ASSERT_TRUE (file.replaceWithText (text));
+            ASSERT_TRUE (DeskFileText::keepAside (file));
+            EXPECT_FALSE (file.exists());
+        }
+
+        EXPECT_EQ (folder.getFile().getChildFile ("settings.json.bak").loadFileAsString(), "first");
+        EXPECT_EQ (folder.getFile().getChildFile ("settings.json.bak2").loadFileAsString(), "second");
+        EXPECT_EQ (folder.getFile().getChildFile ("settings.json.bak3").loadFileAsString(), "third");
+        EXPECT_EQ (DeskFileText::asideName (file).getFileName(), "settings.json.bak4");
     }
 }
 }

@@ -71,12 +71,7 @@ namespace
 
         void TearDown() override
         {
-            // A box a failed case left open would spoil the next case.
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            host.clearContentComponent();
-            desk.reset();
-            Testing::pumpMessages (30);
-            PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
+            Testing::closeDeskInWindow (host, std::move (desk));
         }
 
         /** Types on the host window, so the keys go wherever the focus is. */
@@ -258,6 +253,11 @@ namespace
 
             case Back::reopened:
             {
+                // A key typed out of habit after the PIN must not answer it.
+                EXPECT_EQ (shownWindows(), juce::StringArray()) << "within the moment after the unlock";
+                calls.runAll();
+                Testing::pumpMessages (30);
+
                 EXPECT_EQ (shownWindows(), juce::StringArray (c.title));
                 auto* alert = topAlert();
                 ASSERT_NE (alert, nullptr);

@@ -302,6 +302,10 @@ namespace
         desk->toggleTheme();
         pumpMessages (30);
         desk->unlock();
+        EXPECT_EQ (shownMenuWindow(), nullptr) << "a key typed after the PIN would choose from it";
+
+        // A moment after the unlock.
+        calls.runAll();
 
         // In the desk's look, as its other menus are, and in the theme of the moment.
         auto* menu = shownMenuWindow();

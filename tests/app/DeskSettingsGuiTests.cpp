@@ -1,9 +1,11 @@
 #include "app/DeskFileText.h"
 #include "app/MainComponent.h"
+#include "app/PinEntry.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
 #include "platform/PlatformFolders.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +28,9 @@ namespace
             settingsFile().replaceWithText (json);
         }
 
-        void TearDown() override { settingsFile().deleteFile(); }
+        void TearDown() override { settingsFile().getParentDirectory().deleteRecursively(); }
 
+        Testing::RecordingMessageBoxes boxes;
         AudioEngine engine;
         ThemeBroadcaster theme;
     };
@@ -49,6 +52,63 @@ namespace
 
         MainComponent desk (&engine, &theme);
         EXPECT_EQ (theme.meterStyle, 1) << "the built-in style";
+
+        Testing::pumpMessages (30);
+        ASSERT_EQ (boxes.shown.size(), 1u);
+        EXPECT_EQ (boxes.shown[0].title, "Settings");
+        EXPECT_EQ (boxes.shown[0].text, "The settings file " + settingsFile().getFullPathName() + " could not be read. "
+                                        "The desk started with its default settings, and so with no PIN. "
+                                        "The file will be kept as " + settingsFile().getFullPathName() + ".bak"
+                                        " before the first change is saved.");
+    }
+
+    TEST_F (DeskSettingsFileTest, FailingSavesWarnOncePerRunAndAPinChangeEveryTime)
+    {
+        MainComponent desk (&engine, &theme);
+        const auto couldNotSave = "The settings could not be saved to " + settingsFile().getFullPathName() + ".";
+        const auto pinNotStored = "The PIN could not be stored: it holds until the desk is closed, "
+                                  "and the desk will not ask for it at the next start.";
+        const auto pinNotRemoved = "The PIN could not be removed from the stored settings: "
+                                   "the desk will ask for it at the next start.";
+
+        PinEntry pin;
+        for (auto digit : { '1', '9', '7', '3' })
+            pin.append (digit);
+
+        const auto texts = [this]
+        {
+            juce::StringArray shown;
+            for (const auto& box : boxes.shown)
+                shown.add (box.title + ": " + box.text);
+            return shown;
+        };
+
+        {
+            const Testing::ScopedFileSizeLimit tiny (4);
+            desk.setMeterStyle (0);
+            desk.setMeterStyle (2);
+            desk.setPin (pin);
+            EXPECT_TRUE (desk.verifyPin (pin)) << "the new PIN holds for this run";
+            desk.setAutoLock (5);
+            desk.removePin();
+        }
+
+        EXPECT_EQ (texts(), juce::StringArray ("Settings: " + couldNotSave, juce::String ("Settings: ") + pinNotStored,
+                                               juce::String ("Settings: ") + pinNotRemoved));
+        EXPECT_FALSE (settingsFile().exists());
+
+        // A save that works ends the run: the next failure is said again.
+        boxes.shown.clear();
+        desk.setMeterStyle (0);
+        EXPECT_TRUE (boxes.shown.empty());
+
+        {
+            const Testing::ScopedFileSizeLimit tiny (4);
+            desk.setMeterStyle (1);
+        }
+
+        EXPECT_EQ (texts(), juce::StringArray ("Settings: " + couldNotSave));
+        EXPECT_EQ ((int) juce::JSON::parse (settingsFile().loadFileAsString())["meterStyle"], 0) << "the last stored file stays";
     }
 
     TEST_F (DeskSettingsFileTest, StoredPinLocksTheDeskAtOnce)

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "platform/PlatformFolders.h"
+
 namespace Norvane::Testing
 {
 
@@ -9,6 +11,15 @@ void pumpMessages (int milliseconds)
 
     while (juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+void closeDeskInWindow (juce::DocumentWindow& host, std::unique_ptr<juce::Component> desk)
+{
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    host.clearContentComponent();
+    desk.reset();
+    pumpMessages (30);
+    PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
 }
 
 int countPixelsUnlike (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area)

@@ -239,6 +239,11 @@ private:
 /** Runs the message loop for a while, so async messages get delivered. */
 void pumpMessages (int milliseconds = 50);
 
+/** Ends a desk a test showed in a window of its own: any box a failed case
+    left open is closed (it would spoil the next case), the desk leaves the
+    window and goes, and the files it wrote go with it. */
+void closeDeskInWindow (juce::DocumentWindow& host, std::unique_ptr<juce::Component> desk);
+
 /** Pixels of the image (or of an area of it) whose colour differs from the
     given one: how much was drawn over a plain fill. */
 int countPixelsUnlike (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {});

@@ -1,0 +1,337 @@
+#include "app/MainComponent.h"
+#include "app/PinEntry.h"
+#include "audio/AudioEngine.h"
+#include "look/ThemeBroadcaster.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace Norvane
+{
+namespace
+{
+    /** The desk in a window like the real one, on a display that a real
+        window manager runs (app/window-manager-test.sh starts both), locked
+        and unlocked with keys typed on the display as a user types them. */
+    class DeskUnderWindowManager : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (std::getenv ("TAVIX_TEST_WINDOW_MANAGER") == nullptr)
+                GTEST_SKIP() << "needs the display with a window manager that window-manager-test.sh starts";
+
+            desk = std::make_unique<MainComponent> (&engine, &theme);
+
+            PinEntry pin;
+            for (auto c : juce::String (pinDigits))
+                pin.append ((char) c);
+            desk->setPin (pin);
+
+            host.setUsingNativeTitleBar (true);
+            host.setResizable (true, false);
+            host.setContentNonOwned (desk.get(), true);
+            host.setBounds (40, 60, 1200, 800);
+            host.setVisible (true);
+            host.toFront (true);
+            ASSERT_TRUE (waitFor ([this] { return host.isActiveWindow(); })) << "the desk's window never became active";
+        }
+
+        void TearDown() override
+        {
+            Testing::closeDeskInWindow (host, std::move (desk));
+        }
+
+        /** Handles messages until the condition holds; false after 10 s. */
+        template <typename Condition>
+        static bool waitFor (Condition condition)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + 10'000;
+
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > end)
+                    return false;
+
+                Testing::pumpMessages (10);
+            }
+
+            return true;
+        }
+
+        /** Keys (X key names) sent to whichever window has the display's
+            keyboard focus, as the X server and the window manager decided. */
+        static void typeOnDisplay (const juce::String& keyNames)
+        {
+            juce::ChildProcess focus;
+            ASSERT_TRUE (focus.start ("xdotool getwindowfocus"));
+            const auto window = focus.readAllProcessOutput().trim();
+            ASSERT_TRUE (window.containsOnly ("0123456789") && window.isNotEmpty()) << window;
+
+            juce::ChildProcess xdotool;
+            ASSERT_TRUE (xdotool.start (juce::StringArray::fromTokens ("xdotool key --window " + window + " --delay 30 " + keyNames, false)));
+            ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
+            EXPECT_EQ (xdotool.getExitCode(), 0u);
+            Testing::pumpMessages (50);
+        }
+
+        /** Clicks the display's mouse in the middle of the component until
+            the condition holds, within a bound: right after a window shows,
+            the window manager may take a click as its own. */
+        template <typename Condition>
+        static void clickUntil (juce::Component& component, Condition condition)
+        {
+            for (int attempt = 0; attempt < 20 && ! condition(); ++attempt)
+            {
+                const auto centre = component.getScreenBounds().getCentre();
+                juce::ChildProcess xdotool;
+                ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y),
+                                                                "click", "1" }));
+                ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
+
+                for (int waitedMs = 0; waitedMs < 500 && ! condition(); waitedMs += 10)
+                    Testing::pumpMessages (10);
+            }
+
+            ASSERT_TRUE (condition()) << "the click on " << component.getName() << " never arrived";
+        }
+
+        /** Types a key until the condition holds, within a bound. */
+        template <typename Condition>
+        static void typeUntil (const juce::String& keyName, Condition condition)
+        {
+            for (int attempt = 0; attempt < 20 && ! condition(); ++attempt)
+            {
+                typeOnDisplay (keyName);
+
+                for (int waitedMs = 0; waitedMs < 500 && ! condition(); waitedMs += 10)
+                    Testing::pumpMessages (10);
+            }
+
+            ASSERT_TRUE (condition()) << "the key " << keyName << " never arrived";
+        }
+
+        void lockAndUnlockByKeys()
+        {
+            desk->lockNow();
+            ASSERT_TRUE (waitFor ([this] { return desk->getLockScreen().hasKeyboardFocus (true); }))
+                << "the lock screen never took the keys";
+
+            // Keys typed before the window manager has made the desk's
+            // window the active one may go to a window now hidden.
+            ASSERT_TRUE (waitFor ([this] { return activeWindowOnDisplay() == nativeWindowOf (host); }))
+                << "the window manager never made the desk's window active";
+
+            // While the window manager moves the focus about after the
+            // lock, a key may reach the desk's window before the window knows
+            // it has the focus, and go nowhere: each key is typed until the
+            // keypad has seen it. The first key only wakes the keypad.
+            auto& screen = desk->getLockScreen();
+            typeUntil ("space", [&screen] { return screen.getMode() == LockScreen::Mode::enterPin; });
+
+            for (int i = 0; i < 4; ++i)
+                typeUntil (juce::String::charToString (pinDigits[i]), [&screen, i] { return screen.getNumEntered() == i + 1 || ! screen.isShowing(); });
+
+            ASSERT_TRUE (waitFor ([this] { return ! desk->isLocked(); })) << "the PIN did not unlock";
+        }
+
+        static juce::String nativeWindowOf (juce::Component& window)
+        {
+            auto* peer = window.getPeer();
+            return peer != nullptr ? juce::String ((juce::pointer_sized_int) peer->getNativeHandle()) : juce::String();
+        }
+
+        /** The window the window manager has made the active one. */
+        static juce::String activeWindowOnDisplay()
+        {
+            juce::ChildProcess xdotool;
+            return xdotool.start ("xdotool getactivewindow") ? xdotool.readAllProcessOutput().trim() : juce::String();
+        }
+
+        /** Where the window stands on the screen, as the X server has it. */
+        static juce::Point<int> placeOnScreen (juce::Component& window)
+        {
+            auto* peer = window.getPeer();
+
+            if (peer == nullptr)
+                return {};
+
+            juce::ChildProcess xwininfo;
+            const auto id = juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle());
+
+            if (! xwininfo.start (juce::StringArray { "xwininfo", "-id", "0x" + id }))
+                return {};
+
+            const auto lines = juce::StringArray::fromLines (xwininfo.readAllProcessOutput());
+            juce::Point<int> place;
+
+            for (const auto& line : lines)
+            {
+                if (line.contains ("Absolute upper-left X:"))
+                    place.x = line.fromLastOccurrenceOf (":", false, false).trim().getIntValue();
+                else if (line.contains ("Absolute upper-left Y:"))
+                    place.y = line.fromLastOccurrenceOf (":", false, false).trim().getIntValue();
+            }
+
+            return place;
+        }
+
+        static juce::TextEditor* findEditor (juce::Component& parent)
+        {
+            if (auto* editor = dynamic_cast<juce::TextEditor*> (&parent); editor != nullptr && ! editor->isReadOnly())
+                return editor;
+
+            for (auto* child : parent.getChildren())
+                if (auto* editor = findEditor (*child))
+                    return editor;
+
+            return nullptr;
+        }
+
+        static juce::Button* findButton (juce::Component& parent, const juce::String& text)
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (&parent); button != nullptr && button->getButtonText() == text)
+                return button;
+
+            for (auto* child : parent.getChildren())
+                if (auto* button = findButton (*child, text))
+                    return button;
+
+            return nullptr;
+        }
+
+        /** One CLIP event in the QC log, as the audio QC raises it. */
+        void raiseClipEvent (int channel)
+        {
+            engine.demoMode = true;
+            desk->runMainLoopStep();
+            engine.meters[(size_t) channel].clipCount++;
+            desk->runMainLoopStep();
+            engine.demoMode = false;
+            desk->runMainLoopStep();
+        }
+
+        static constexpr const char* pinDigits = "2580";
+
+        Testing::FixedLocalAddresses addresses;
+        AudioEngine engine;
+        ThemeBroadcaster theme;
+        std::unique_ptr<MainComponent> desk;
+        juce::DocumentWindow host { "desk", juce::Colours::black, juce::DocumentWindow::allButtons };
+    };
+
+    TEST_F (DeskUnderWindowManager, KeysTypedAfterThePinActOnNothing)
+    {
+        // The event log open, CLEAR LOG pressed last, then a new event.
+        desk->showEventLogWindow();
+        ASSERT_NE (desk->getEventLogWindow(), nullptr);
+        raiseClipEvent (2);
+        auto* clear = findButton (*desk->getEventLogWindow(), "CLEAR LOG");
+        ASSERT_NE (clear, nullptr);
+        ASSERT_TRUE (waitFor ([this] { return desk->getEventLogWindow()->isActiveWindow(); }));
+        clickUntil (*clear, [this] { return desk->getQcEvents().empty(); });
+        raiseClipEvent (5);
+        ASSERT_EQ (desk->getQcEvents().size(), 1u);
+
+        // A draft in the chat window's input, which has the keys.
+        desk->chatWindowSelected();
+        auto* chat = desk->getChatWindow();
+        ASSERT_NE (chat, nullptr);
+        auto* draft = findEditor (*chat);
+        ASSERT_NE (draft, nullptr);
+        ASSERT_TRUE (waitFor ([chat] { return chat->isActiveWindow(); }));
+        clickUntil (*draft, [draft] { return draft->hasKeyboardFocus (false); });
+        typeOnDisplay ("d r a f t");
+        ASSERT_EQ (draft->getText(), "draft");
+
+        const bool peakHold = findButton (*desk, "PEAK HOLD")->getToggleState();
+
+        lockAndUnlockByKeys();
+
+        // Return as people type it after a PIN, then again a moment later.
+        Testing::pumpMessages (300);
+        typeOnDisplay ("Return");
+        Testing::pumpMessages (1200);
+        typeOnDisplay ("Return");
+        Testing::pumpMessages (100);
+
+        EXPECT_EQ (draft->getText(), "draft") << "the draft was sent";
+        EXPECT_EQ (desk->getQcEvents().size(), 1u) << "the event log was cleared";
+        EXPECT_EQ (findButton (*desk, "PEAK HOLD")->getToggleState(), peakHold);
+        EXPECT_TRUE (waitFor ([this] { return host.isActiveWindow(); })) << "the desk's window is not the active one";
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), desk.get());
+        EXPECT_TRUE (chat->isVisible());
+        EXPECT_TRUE (desk->getEventLogWindow()->isVisible());
+    }
+
+    TEST_F (DeskUnderWindowManager, KeysTypedAfterThePinActOnNothingWithNoWindowOpen)
+    {
+        // The key after the PIN would otherwise go to the first button of the
+        // toolbar that takes keys (DARK), or to the one pressed last.
+        auto* peakHold = findButton (*desk, "PEAK HOLD");
+        ASSERT_NE (peakHold, nullptr);
+        peakHold->triggerClick();
+        ASSERT_TRUE (waitFor ([peakHold] { return ! peakHold->getToggleState(); }));
+        const auto lightMode = theme.lightMode;
+
+        lockAndUnlockByKeys();
+        Testing::pumpMessages (300);
+        typeOnDisplay ("Return");
+        typeOnDisplay ("space");
+        Testing::pumpMessages (100);
+
+        EXPECT_FALSE (peakHold->getToggleState());
+        EXPECT_EQ (theme.lightMode, lightMode);
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), desk.get());
+    }
+
+    TEST_F (DeskUnderWindowManager, WindowsComeBackWhereTheyWereAfterEveryLock)
+    {
+        desk->showEventLogWindow();
+        desk->showPhoneListenWindow();
+        desk->chatWindowSelected();
+
+        const juce::Array<juce::Component*> windows { desk->getEventLogWindow(), desk->getPhoneListenWindow(), desk->getChatWindow() };
+        juce::Array<juce::Point<int>> placed;
+        int offset = 0;
+
+        for (auto* window : windows)
+        {
+            ASSERT_NE (window, nullptr);
+            window->setTopLeftPosition (300 + offset, 200 + offset);
+            offset += 70;
+        }
+
+        for (auto* window : windows)
+        {
+            // Where the window manager put it once it settled.
+            juce::Point<int> previous { -1, -1 };
+            ASSERT_TRUE (waitFor ([&]
+            {
+                const auto now = placeOnScreen (*window);
+                const bool settled = now == previous;
+                previous = now;
+                Testing::pumpMessages (100);
+                return settled;
+            }));
+            placed.add (placeOnScreen (*window));
+        }
+
+        for (int cycle = 1; cycle <= 3; ++cycle)
+        {
+            lockAndUnlockByKeys();
+
+            for (int i = 0; i < windows.size(); ++i)
+            {
+                auto* window = windows[i];
+                EXPECT_TRUE (waitFor ([&] { return window->isShowing() && placeOnScreen (*window) == placed[i]; }))
+                    << window->getName() << " after lock " << cycle << ": at " << placeOnScreen (*window).toString()
+                    << ", was at " << placed[i].toString();
+            }
+        }
+    }
+}
+}
