@@ -1,3 +1,4 @@
+#include "app/AuxiliaryWindow.h"
 #include "app/MainComponent.h"
 #include "app/PinEntry.h"
 #include "audio/AudioEngine.h"
@@ -42,6 +43,11 @@ namespace
 
         void TearDown() override
         {
+            // The unlock leaves calls waiting (held boxes, each window's
+            // settling): they run, so that nothing of the desk outlives it.
+            if (desk != nullptr)
+                Testing::pumpMessages (juce::jmax (AuxiliaryWindow::settleAfterHoldMs, MainComponent::keysAfterUnlockMs) + 300);
+
             Testing::closeDeskInWindow (host, std::move (desk));
         }
 
