@@ -150,15 +150,23 @@ test("tapping a row plays that channel through the audio graph, the volume scale
 
   // The first chunk waits out the 0.30 s cushion; each next one follows the
   // last without a gap, unless it came too late for that (a loaded machine)
-  // and starts a fresh cushion.
+  // and starts a fresh cushion. Chromium's clock may move on between the
+  // page's reading and the probe's, within one task: the probe's "now" can
+  // only trail the page's, by a render quantum or a few.
   const starts = await page.evaluate(() => window.__audioProbe.starts.slice(0, 40));
-  assert.ok(Math.abs(starts[0].when - starts[0].now - 0.30) < 1e-6, JSON.stringify(starts[0]));
+  const freshCushion = (start) => {
+    const cushion = start.when - start.now;
+    return cushion <= 0.30 + 1e-6 && cushion > 0.25;
+  };
+  assert.ok(freshCushion(starts[0]), JSON.stringify(starts[0]));
   let gapless = 0;
   for (let k = 1; k < starts.length; ++k) {
     const previousEnd = starts[k - 1].when + starts[k - 1].duration;
-    const late = previousEnd < starts[k].now + 0.02;
-    assert.ok(Math.abs(starts[k].when - (late ? starts[k].now + 0.30 : previousEnd)) < 1e-6, `chunk ${k}`);
-    gapless += late ? 0 : 1;
+    const followed = Math.abs(starts[k].when - previousEnd) < 1e-6;
+    // A fresh cushion only for a chunk that came too late to follow on.
+    const cameLate = previousEnd < starts[k].when - 0.30 + 0.02 + 1e-6;
+    assert.ok(followed || (freshCushion(starts[k]) && cameLate), `chunk ${k}: ${JSON.stringify(starts[k])}`);
+    gapless += followed ? 1 : 0;
   }
   assert.ok(gapless >= starts.length / 2, `${gapless} of ${starts.length} chunks followed without a gap`);
 
