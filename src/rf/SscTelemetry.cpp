@@ -88,20 +88,14 @@ void SscTelemetry::parseRx (int index, const juce::var& rx, juce::int64 nowMs)
     if (const auto rssi = rx.getProperty ("rssi", {}); isNumber (rssi))
     {
         const auto d = (double) rssi;
+        const auto dbm = -std::abs (d);
+        record.rssiDbm = RfValueRange::rssiOrUnreported (dbm);
 
-        if (RfValueRange::isRssiDbm (-std::abs (d)))
-        {
-            record.rssiDbm = (float) -std::abs (d);
-
-            // Receivers report either dBm or the level above -120 dBm.
-            const auto level = d <= 0.0 ? d + 120.0 : d;
-            record.rfLevelA = (int) std::lround (juce::jlimit (0.0, 80.0, level));
-        }
-        else
-        {
-            record.rssiDbm = RfValueRange::rssiOrUnreported (-std::abs (d));
-            record.rfLevelA = RfValueRange::rfLevelOrUnreported (-1);
-        }
+        // Receivers report either dBm or the level above -120 dBm; a reading
+        // no receiver could give leaves no level either.
+        const auto level = d <= 0.0 ? d + 120.0 : d;
+        record.rfLevelA = RfValueRange::isRssiDbm (dbm) ? (int) std::lround (juce::jlimit (0.0, 80.0, level))
+                                                        : RfValueRange::rfLevelOrUnreported (-1);
 
         record.txPresent = record.rssiDbm > -115.0f;
     }
