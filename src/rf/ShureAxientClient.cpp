@@ -124,9 +124,12 @@ struct ShureAxientClient::State
                 connected = true;
                 reader.reset();
                 appendLog ("[connected " + endpoint() + "]");
+
+                // Taken before the poll goes out: once the receiver has it,
+                // the next one is already timed from it.
+                lastPollMs = Clock::get().wallMs();
                 sendCommand (*socket, "SET 0 METER_RATE " + juce::String (meterRateMs));
                 sendCommand (*socket, "GET 0 ALL");
-                lastPollMs = Clock::get().wallMs();
             }
 
             const int ready = socket->waitUntilReadable (readWaitMs);
