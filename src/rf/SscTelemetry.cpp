@@ -158,8 +158,9 @@ void SscTelemetry::parseTx (int index, const juce::var& tx)
 
         // A runtime no transmitter can have (negative, beyond the receivers'
         // count, not finite) is not reported: read as 0 it would raise a
-        // battery alarm on a full battery.
-        if (const auto lifetime = battery.getProperty ("lifetime", {}); isNumber (lifetime))
+        // battery alarm on a full battery, and kept it would show a runtime
+        // the receiver no longer gives.
+        if (const auto lifetime = battery.getProperty ("lifetime", {}); isNumber (lifetime) || lifetime.isInt64())
             record.batteryMinutes = RfValueRange::batteryMinutesOrUnreported ((double) lifetime);
     }
 

@@ -157,6 +157,18 @@ namespace
         GaugeCase { R"("gauge":-1,"lifetime":59.9)", 0, 59 },
         GaugeCase { R"("gauge":"50","lifetime":"9")", -1, -1 }));
 
+    TEST (SscTelemetry, AnImpossibleRuntimeReplacesAKnownOne)
+    {
+        for (auto* lifetime : { "-1", "60000", "99999999999", "1e999" })
+        {
+            const auto impossible = juce::String (R"({"mates":{"tx1":{"battery":{"lifetime":)") + lifetime + "}}}}";
+            const auto telemetry = afterReplies ({ R"({"mates":{"tx1":{"battery":{"gauge":80,"lifetime":300}}}})",
+                                                   impossible.toRawUTF8() });
+            EXPECT_EQ (telemetry.getChannel (0).batteryMinutes, -1) << lifetime;
+            EXPECT_EQ (telemetry.getChannel (0).batteryBars, 4) << lifetime;
+        }
+    }
+
     TEST (SscTelemetry, TransmitterModelDefaultsToTheProductLineUntilNamed)
     {
         auto telemetry = afterReplies ({ R"({"mates":{"tx2":{"battery":{"gauge":50}}}})" });
