@@ -49,10 +49,9 @@ float rfHistoryPoint (const RfChannelTelemetry& t) noexcept
     if (const auto leds = strongerLedCount (t); leds >= 0)
         return (float) leds / 5.0f;
 
-    if (t.rfBars >= 0)
-        return (float) t.rfBars / 5.0f;
-
-    return t.txPresent ? 0.0f : -1.0f;
+    // A strength nobody reported is a gap in the line, not a drop to no
+    // signal, whether or not a transmitter is there.
+    return t.rfBars >= 0 ? (float) t.rfBars / 5.0f : -1.0f;
 }
 
 float batteryHistoryPoint (const RfChannelTelemetry& t) noexcept

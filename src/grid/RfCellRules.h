@@ -41,7 +41,8 @@ namespace RfCellRules
         (0 for a negative level). */
     int antennaBarCount (int ledBitmap, int level) noexcept;
 
-    /** The RF trend point, 0..1 or -1 for unknown. */
+    /** The RF trend point: the LED count, else rfBars, over 5; -1 (a gap)
+        when neither is reported. */
     float rfHistoryPoint (const RfChannelTelemetry& t) noexcept;
 
     /** The battery trend point, bars / 5, or -1 for unknown. */

@@ -125,7 +125,7 @@ void AxientTelemetry::applyField (int channel, const juce::String& key, const ju
     else if (key == "TX_BATT_BARS")
         record.batteryBars = inRangeOrUnknown (value, 5);
     else if (key == "TX_BATT_MINS")
-        record.batteryMinutes = inRangeOrUnknown (value, 59999);
+        record.batteryMinutes = RfValueRange::batteryMinutesOrUnreported (parseInteger (value));
     else if (key == "TX_BATT_HEALTH_PERCENT")
         record.batteryHealth = inRangeOrUnknown (value, 100);
     else if (key == "AUDIO_MUTE")
@@ -162,6 +162,9 @@ void AxientTelemetry::applySample (const juce::StringArray& tokens, juce::int64 
 
     const bool onA = tokens[7].containsIgnoreCase ("A");
     const bool onB = tokens[7].containsIgnoreCase ("B");
+
+    // An unreadable level is -1, so the larger of the two is the readable one
+    // when there is one.
     const int strongest = juce::jmax (record.rfLevelA, record.rfLevelB);
 
     if (! onA && ! onB)
@@ -171,8 +174,10 @@ void AxientTelemetry::applySample (const juce::StringArray& tokens, juce::int64 
     }
     else
     {
+        // With no level to read the strength is not known, which is not the
+        // same as no signal: 0 bars would mark a working link RF-critical.
         record.antenna = (onA && onB) ? 3 : (onA ? 1 : 2);
-        record.rfBars = rfBarsForLevel (strongest);
+        record.rfBars = strongest >= 0 ? rfBarsForLevel (strongest) : -1;
     }
 
     record.rssiDbm = strongest >= 0 ? (float) ((juce::int64) strongest - levelScaleOffsetDb) : -120.0f;

@@ -30,6 +30,7 @@ namespace RfValueRange
     bool isRssiDbm (double dbm) noexcept           { return within (dbm, -150.0, 30.0); }
     bool isRfLevel (juce::int64 level) noexcept    { return level >= 0 && level <= 150; }
     bool isLedMask (juce::int64 mask) noexcept     { return mask >= 0 && mask <= 31; }
+    bool isBatteryMinutes (double minutes) noexcept { return minutes >= 0.0 && minutes < 60'000.0; }
 
     double frequencyOrUnreported (double mhz) noexcept
     {
@@ -49,6 +50,11 @@ namespace RfValueRange
     int ledMaskOrUnreported (juce::int64 mask) noexcept
     {
         return isLedMask (mask) ? (int) mask : unreported.rfLedsA;
+    }
+
+    int batteryMinutesOrUnreported (double minutes) noexcept
+    {
+        return isBatteryMinutes (minutes) ? (int) minutes : unreported.batteryMinutes;
     }
 
     float audioLevelOrUnreported (double level) noexcept

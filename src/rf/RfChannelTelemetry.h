@@ -52,6 +52,9 @@ namespace RfValueRange
     bool isRfLevel (juce::int64 level) noexcept;
     /** A mask of the five level LEDs, 0 to 31. */
     bool isLedMask (juce::int64 mask) noexcept;
+    /** Battery runtime from 0 up to 60,000 minutes (not included), the most
+        a receiver counts. */
+    bool isBatteryMinutes (double minutes) noexcept;
 
     /** The value itself when it is a possible reading, else the field's
         "not reported" value. */
@@ -59,6 +62,8 @@ namespace RfValueRange
     float rssiOrUnreported (double dbm) noexcept;
     int rfLevelOrUnreported (juce::int64 level) noexcept;
     int ledMaskOrUnreported (juce::int64 mask) noexcept;
+    /** Whole minutes (the fraction cut off), or -1. */
+    int batteryMinutesOrUnreported (double minutes) noexcept;
     /** Its unit is not given: any finite value, else -120. */
     float audioLevelOrUnreported (double level) noexcept;
 }

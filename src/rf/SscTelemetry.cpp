@@ -89,15 +89,18 @@ void SscTelemetry::parseRx (int index, const juce::var& rx, juce::int64 nowMs)
     {
         const auto d = (double) rssi;
         const auto dbm = -std::abs (d);
+        const bool possible = RfValueRange::isRssiDbm (dbm);
         record.rssiDbm = RfValueRange::rssiOrUnreported (dbm);
 
-        // Receivers report either dBm or the level above -120 dBm; a reading
-        // no receiver could give leaves no level either.
+        // Receivers report either dBm or the level above -120 dBm. A reading
+        // no receiver could give leaves no level, and tells nothing about the
+        // transmitter: its presence stays as the last real reading left it.
         const auto level = d <= 0.0 ? d + 120.0 : d;
-        record.rfLevelA = RfValueRange::isRssiDbm (dbm) ? (int) std::lround (juce::jlimit (0.0, 80.0, level))
-                                                        : RfValueRange::rfLevelOrUnreported (-1);
+        record.rfLevelA = possible ? (int) std::lround (juce::jlimit (0.0, 80.0, level))
+                                   : RfValueRange::rfLevelOrUnreported (-1);
 
-        record.txPresent = record.rssiDbm > -115.0f;
+        if (possible)
+            record.txPresent = record.rssiDbm > -115.0f;
     }
 
     if (const auto rsqi = rx.getProperty ("rsqi", {}); isNumber (rsqi))
@@ -153,11 +156,12 @@ void SscTelemetry::parseTx (int index, const juce::var& tx)
             record.batteryBars = g < 0 ? 0 : (juce::jmin (g, 100) + 19) / 20;
         }
 
-        if (const auto lifetime = battery.getProperty ("lifetime", {}); isNumber (lifetime))
-        {
-            const int minutes = toWholeNumber (lifetime);
-            record.batteryMinutes = minutes < 1 ? 0 : minutes;
-        }
+        // A runtime no transmitter can have (negative, beyond the receivers'
+        // count, not finite) is not reported: read as 0 it would raise a
+        // battery alarm on a full battery, and kept it would show a runtime
+        // the receiver no longer gives.
+        if (const auto lifetime = battery.getProperty ("lifetime", {}); isNumber (lifetime) || lifetime.isInt64())
+            record.batteryMinutes = RfValueRange::batteryMinutesOrUnreported ((double) lifetime);
     }
 
     if (const auto type = tx.getProperty ("type", {}); type.isString())

@@ -52,8 +52,13 @@ namespace
 
         for (int i = 0; i < telemetry.getNumChannels(); ++i)
         {
-            outcome.records.push_back (telemetry.getChannel (i));
-            Fuzz::requireSaneRecord (outcome.records.back(), nowMs);
+            const auto& record = outcome.records.emplace_back (telemetry.getChannel (i));
+            Fuzz::requireSaneRecord (record, nowMs);
+
+            // Bars come from the levels here: with an antenna active and no
+            // level to read, the strength is unknown, never "no signal".
+            if (record.antenna >= 1 && record.rfLevelA == -1 && record.rfLevelB == -1)
+                Fuzz::require (record.rfBars == -1, "no readable level leaves the RF bars unknown");
         }
 
         return outcome;

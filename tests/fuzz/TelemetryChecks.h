@@ -27,6 +27,8 @@ namespace Norvane::Fuzz
         require (record.lastUpdateMs == 0 || record.lastUpdateMs == nowMs, "a record is stamped with the time it changed");
         require (record.antenna >= 0 && record.antenna <= 3, "the antenna code is 0 to 3");
         require (record.batteryBars >= -1 && record.batteryBars <= 5, "battery bars are -1 to 5");
+        require (record.batteryMinutes == -1 || RfValueRange::isBatteryMinutes (record.batteryMinutes),
+                 "a battery runtime is 0 to 59,999 minutes or not reported");
         require (record.rfBars >= -1 && record.rfBars <= 5, "RF bars are -1 to 5");
         require (record.quality >= -1 && record.quality <= 5, "quality is -1 to 5");
         require (record.frequencyMHz == 0.0 || RfValueRange::isFrequencyMHz (record.frequencyMHz),

@@ -45,7 +45,7 @@ namespace
         LedCase { "zeroLedsAreNotUnknown", 0, 0, 4, true, 0, 0.0f },
         LedCase { "oneBitmapReported", -1, 0b11111, 2, true, 5, 1.0f },
         LedCase { "barsWhenNoBitmap", -1, -1, 3, true, 3, 0.6f },
-        LedCase { "presentWithNothing", -1, -1, -1, true, 0, 0.0f },
+        LedCase { "presentWithNothingIsAGapNotNoSignal", -1, -1, -1, true, 0, -1.0f },
         LedCase { "absentWithNothing", -1, -1, -1, false, 0, -1.0f }),
         [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 

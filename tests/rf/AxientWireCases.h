@@ -231,11 +231,31 @@ inline std::vector<AxientWireCase> axientWireCases()
               EXPECT_EQ (r.rfLedsB, -1);
               EXPECT_EQ (r.rfLevelB, -1);
               EXPECT_EQ (r.rssiDbm, -120.0f);
-              EXPECT_EQ (r.rfBars, 0);
+              EXPECT_EQ (r.rfBars, -1);
               EXPECT_TRUE (std::isfinite (r.audioLevelDb));
               EXPECT_EQ (v.channel (1).rfLevelA, 150);
               EXPECT_EQ (v.channel (1).rfLedsB, 31);
               EXPECT_EQ (v.channel (1).rssiDbm, 30.0f);
+          } },
+        { "SampleLevelsBeyondTheScaleLeaveTheStrengthUnknown", 4,
+          sample ("1 ALL 5 0 0 100 AB 31 151 31 151") + sample ("2 ALL 5 0 0 100 AB 31 151 31 050")
+              + sample ("3 ALL 5 0 0 100 A 0 -7 0 99999") + sample ("4 ALL 5 0 0 100 AB 31 150 31 150"),
+          [] (const AxientView& v, juce::int64)
+          {
+              const R r = v.channel (0);
+              EXPECT_EQ (r.antenna, 3);
+              EXPECT_EQ (r.rfLedsA, 31);
+              EXPECT_EQ (r.rfLevelA, -1);
+              EXPECT_EQ (r.rfLevelB, -1);
+              EXPECT_EQ (r.rfBars, -1);   // not known, which is not "no signal"
+              EXPECT_EQ (r.rssiDbm, -120.0f);
+              EXPECT_EQ (r.quality, 5);
+
+              EXPECT_EQ (v.channel (1).rfBars, 4) << "the one readable level counts";
+              EXPECT_EQ (v.channel (1).rssiDbm, -70.0f);
+              EXPECT_EQ (v.channel (2).rfBars, -1);
+              EXPECT_EQ (v.channel (3).rfBars, 5) << "the top of the scale is the strongest signal";
+              EXPECT_EQ (v.channel (3).rssiDbm, 30.0f);
           } },
         { "SampleKeepsPresenceAndFlags", 4, "<REP 1 TX_DEVICE_ID TX1><REP 1 AUDIO_MUTE ON>" + sample ("1 x 1 x x 0 AB 0 60 0 60"),
           [] (const AxientView& v, juce::int64)

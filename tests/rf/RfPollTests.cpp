@@ -1,7 +1,11 @@
 #include "audio/QcEvent.h"
+#include "grid/RfCellRules.h"
 #include "look/ThemePalette.h"
+#include "rf/AxientTelemetry.h"
 #include "rf/RfPoll.h"
+#include "rf/RfRow.h"
 #include "rf/RfSeverity.h"
+#include "rf/SscTelemetry.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,9 @@ namespace
         SeverityCase { "NoSignalRowOnly",          5,  -1,    false, true,   0,    0,      2 },
         SeverityCase { "NoSignalWithoutTxFine",    5,  -1,    false, false,  0,    0,      0 },
         SeverityCase { "UnknownSignalIsNotNone",   5,  -1,    false, true,  -1,    0,      0 },
+        SeverityCase { "StrongestSignalFine",      5,  -1,    false, true,   5,    0,      0 },
+        SeverityCase { "FullGaugeUnknownRuntime",  4,  -1,    false, true,   5,    0,      0 },
+        SeverityCase { "LongRuntimeFine",          4, 300,    false, true,   5,    0,      0 },
         SeverityCase { "LowBatteryWithInterf",     2,  -1,    true,  true,   3,    1,      2 }));
 
     TEST (RfFreshness, FiveSecondsAtMostAndNeverUnstamped)
@@ -189,6 +196,92 @@ namespace
         EdgeCase { "UnknownBatteryNeverRaises",
                    { { {}, {} }, { bars (-1, with (Seen {}, [] (Seen& s) { s.minutes = -1; })), {} } } },
         EdgeCase { "AllThreeInOrder", { { noTx, {} }, { interfered (bars (0)), { back, interf, crit } } } }));
+
+    //==========================================================================
+    // What receivers send, through their parsers, the poll, the overview row
+    // and the cell's warning strip: a reading no receiver can give raises
+    // nothing anywhere, while a real one still does.
+    struct ReceivedCase
+    {
+        const char* what;
+        bool axient;                               // else EW-DX
+        std::vector<const char*> first, second;    // messages before each of two passes
+        Types events;                              // raised by the second pass
+        int rowSeverity;
+        std::optional<int> strip;
+        int minBatteryMinutes;                     // what the show report learns
+    };
+
+    void PrintTo (const ReceivedCase& c, std::ostream* os) { *os << c.what; }
+
+    class ReceivedReadings : public testing::TestWithParam<ReceivedCase> {};
+
+    TEST_P (ReceivedReadings, RaiseOnlyRealAlarms)
+    {
+        const auto& c = GetParam();
+        AxientTelemetry axient (1);
+        SscTelemetry ewdx (1);
+        RfPoll poll;
+        RfSessionStats stats;
+        juce::int64 now = 1'765'600'000'000;
+
+        const auto pass = [&] (const std::vector<const char*>& messages)
+        {
+            now += 1000;
+
+            for (auto* message : messages)
+            {
+                if (c.axient)
+                    axient.handleMessage (message, now);
+                else
+                    ewdx.handleReply (juce::JSON::parse (message), now);
+            }
+
+            const auto record = c.axient ? axient.getChannel (0) : ewdx.getChannel (0);
+            const auto outcome = poll.visitChannel (0, now, true, record, "VOX", stats);
+            poll.endPass();
+            return std::pair (record, outcome);
+        };
+
+        pass (c.first);
+        const auto [record, outcome] = pass (c.second);
+
+        Types raised;
+        for (int i = 0; i < outcome.numEvents; ++i)
+            raised.push_back (outcome.events[(size_t) i].type);
+
+        EXPECT_EQ (raised, c.events);
+        ASSERT_TRUE (outcome.fresh);
+        EXPECT_EQ (makeRfRow (0, now, true, record, "VOX", 0)->severity, c.rowSeverity);
+        EXPECT_EQ (RfCellRules::warningStripRole (record), c.strip);
+        EXPECT_EQ (stats.minBatteryMinutes, c.minBatteryMinutes);
+    }
+
+    const std::vector<const char*> axientOnAir { "REP 1 TX_DEVICE_ID TX1", "REP 1 TX_BATT_BARS 5", "REP 1 TX_BATT_MINS 300",
+                                                 "SAMPLE 1 ALL 5 0 0 100 AB 31 054 31 054" };
+    const std::vector<const char*> ewdxOnAir { R"({"rx1":{"rssi":-60,"rsqi":90},"mates":{"tx1":{"battery":{"gauge":80}}}})" };
+    constexpr int noMinutes = RfSessionStats::noBatteryMinutes;
+
+    INSTANTIATE_TEST_SUITE_P (Table, ReceivedReadings, testing::Values (
+        ReceivedCase { "AxientLevelsBeyondTheScale", true, axientOnAir, { "SAMPLE 1 ALL 5 0 0 100 AB 31 151 31 151" },
+                       {}, 0, std::nullopt, 300 },
+        ReceivedCase { "AxientTopOfTheScale", true, axientOnAir, { "SAMPLE 1 ALL 5 0 0 100 AB 31 150 31 150" },
+                       {}, 0, std::nullopt, 300 },
+        ReceivedCase { "AxientNoSignalIsStillCritical", true, axientOnAir, { "SAMPLE 1 ALL 5 0 0 100 AB 0 005 0 005" },
+                       {}, 2, PaletteRole::red, 300 },
+        ReceivedCase { "EwDxLifetimeMinusOne", false, ewdxOnAir, { R"({"mates":{"tx1":{"battery":{"gauge":80,"lifetime":-1}}}})" },
+                       {}, 0, std::nullopt, noMinutes },
+        ReceivedCase { "EwDxLifetimeBeyondTheCount", false, ewdxOnAir,
+                       { R"({"mates":{"tx1":{"battery":{"gauge":80,"lifetime":2147483647}}}})" }, {}, 0, std::nullopt, noMinutes },
+        ReceivedCase { "EwDxLifetimeNotFinite", false, ewdxOnAir, { R"({"mates":{"tx1":{"battery":{"gauge":80,"lifetime":1e999}}}})" },
+                       {}, 0, std::nullopt, noMinutes },
+        ReceivedCase { "EwDxLifetime300", false, ewdxOnAir, { R"({"mates":{"tx1":{"battery":{"gauge":80,"lifetime":300}}}})" },
+                       {}, 0, std::nullopt, 300 },
+        ReceivedCase { "EwDxLifetimeZeroIsStillCritical", false, ewdxOnAir,
+                       { R"({"mates":{"tx1":{"battery":{"gauge":80,"lifetime":0}}}})" }, { crit }, 2, PaletteRole::amber, 0 },
+        ReceivedCase { "EwDxRssiImpossible", false, ewdxOnAir, { R"({"rx1":{"rssi":999}})" }, {}, 0, std::nullopt, noMinutes },
+        ReceivedCase { "EwDxSignalGoneIsStillALoss", false, ewdxOnAir, { R"({"rx1":{"rssi":-118}})" },
+                       { loss }, 0, std::nullopt, noMinutes }));
 
     //==========================================================================
     TEST (RfPoll, StatisticsOnlyGrowAndIgnoreStaleTelemetry)

@@ -25,6 +25,7 @@ namespace
         const char* name;
         const char* rx;   // members of rx1
         std::function<void (const RfChannelTelemetry&)> check;
+        const char* before = nullptr;   // members of an earlier rx1, if any
     };
 
     void PrintTo (const RxCase& c, std::ostream* os) { *os << c.name; }
@@ -33,8 +34,13 @@ namespace
 
     TEST_P (SscChannelReply, Converts)
     {
-        const auto json = juce::String ("{\"rx1\":{") + GetParam().rx + "}}";
-        const auto telemetry = afterReplies ({ json.toRawUTF8() });
+        const auto rx1 = [] (const char* members) { return juce::String ("{\"rx1\":{") + members + "}}"; };
+        SscTelemetry telemetry (2);
+
+        if (GetParam().before != nullptr)
+            telemetry.handleReply (juce::JSON::parse (rx1 (GetParam().before)), stampMs - 1000);
+
+        telemetry.handleReply (juce::JSON::parse (rx1 (GetParam().rx)), stampMs);
         const auto r = telemetry.getChannel (0);
 
         EXPECT_EQ (r.lastUpdateMs, stampMs);
@@ -54,6 +60,14 @@ namespace
             { EXPECT_EQ (r.rssiDbm, -120.0f); EXPECT_EQ (r.rfLevelA, -1); EXPECT_FALSE (r.txPresent); } },
         RxCase { "RssiNotFiniteIsNotReported", R"("rssi":-1e999)", [] (const RfChannelTelemetry& r)
             { EXPECT_EQ (r.rssiDbm, -120.0f); EXPECT_EQ (r.rfLevelA, -1); } },
+        RxCase { "RssiImpossibleKeepsThePresence", R"("rssi":999)", [] (const RfChannelTelemetry& r)
+            { EXPECT_TRUE (r.txPresent); EXPECT_EQ (r.rssiDbm, -120.0f); EXPECT_EQ (r.rfLevelA, -1); }, R"("rssi":-70)" },
+        RxCase { "RssiNotFiniteKeepsThePresence", R"("rssi":-1e999)", [] (const RfChannelTelemetry& r)
+            { EXPECT_TRUE (r.txPresent); }, R"("rssi":-70)" },
+        RxCase { "RssiImpossibleKeepsTheAbsence", R"("rssi":999)", [] (const RfChannelTelemetry& r)
+            { EXPECT_FALSE (r.txPresent); }, R"("rssi":-118)" },
+        RxCase { "RssiWeakAfterStrongIsAbsent", R"("rssi":-116)", [] (const RfChannelTelemetry& r)
+            { EXPECT_FALSE (r.txPresent); EXPECT_EQ (r.rssiDbm, -116.0f); }, R"("rssi":-70)" },
         RxCase { "RssiLowestPossible", R"("rssi":-150)", [] (const RfChannelTelemetry& r)
             { EXPECT_EQ (r.rssiDbm, -150.0f); EXPECT_EQ (r.rfLevelA, 0); } },
         RxCase { "RssiAsTextIgnored", R"("rssi":"-70")", [] (const RfChannelTelemetry& r)
@@ -110,6 +124,8 @@ namespace
         int bars, minutes;
     };
 
+    void PrintTo (const GaugeCase& c, std::ostream* os) { *os << c.battery; }
+
     class SscTransmitterBattery : public testing::TestWithParam<GaugeCase> {};
 
     TEST_P (SscTransmitterBattery, Converts)
@@ -131,9 +147,27 @@ namespace
         GaugeCase { R"("gauge":20)", 1, -1 },
         GaugeCase { R"("gauge":21)", 2, -1 },
         GaugeCase { R"("gauge":100,"lifetime":0)", 5, 0 },
-        GaugeCase { R"("gauge":130,"lifetime":-5)", 5, 0 },
+        GaugeCase { R"("gauge":130,"lifetime":-5)", 5, -1 },
+        GaugeCase { R"("gauge":80,"lifetime":-1)", 4, -1 },
+        GaugeCase { R"("gauge":80,"lifetime":-0.5)", 4, -1 },
+        GaugeCase { R"("gauge":80,"lifetime":2147483647)", 4, -1 },
+        GaugeCase { R"("gauge":80,"lifetime":1e999)", 4, -1 },
+        GaugeCase { R"("gauge":80,"lifetime":60000)", 4, -1 },
+        GaugeCase { R"("gauge":80,"lifetime":59999.9)", 4, 59999 },
         GaugeCase { R"("gauge":-1,"lifetime":59.9)", 0, 59 },
         GaugeCase { R"("gauge":"50","lifetime":"9")", -1, -1 }));
+
+    TEST (SscTelemetry, AnImpossibleRuntimeReplacesAKnownOne)
+    {
+        for (auto* lifetime : { "-1", "60000", "99999999999", "1e999" })
+        {
+            const auto impossible = juce::String (R"({"mates":{"tx1":{"battery":{"lifetime":)") + lifetime + "}}}}";
+            const auto telemetry = afterReplies ({ R"({"mates":{"tx1":{"battery":{"gauge":80,"lifetime":300}}}})",
+                                                   impossible.toRawUTF8() });
+            EXPECT_EQ (telemetry.getChannel (0).batteryMinutes, -1) << lifetime;
+            EXPECT_EQ (telemetry.getChannel (0).batteryBars, 4) << lifetime;
+        }
+    }
 
     TEST (SscTelemetry, TransmitterModelDefaultsToTheProductLineUntilNamed)
     {
