@@ -10,6 +10,8 @@
 #include "platform/PlatformFolders.h"
 #include "platform/SafeFileWriter.h"
 
+#include <sys/stat.h>
+
 namespace Norvane
 {
 namespace
@@ -19,8 +21,17 @@ namespace
 
 juce::File MainComponent::getSettingsFile() const
 {
-    const auto folder = PlatformFolders::applicationData().getChildFile ("Norvane").getChildFile ("TAVIX");
+    auto folder = PlatformFolders::applicationData();
     folder.createDirectory();
+
+    // The desk's own folders are the user's alone; an existing one keeps
+    // the mode it has.
+    for (const auto* name : { "Norvane", "TAVIX" })
+    {
+        folder = folder.getChildFile (name);
+        ::mkdir (folder.getFullPathName().toRawUTF8(), S_IRWXU);
+    }
+
     return folder.getChildFile ("settings.json");
 }
 

@@ -143,6 +143,7 @@ namespace
 
         // What stood there, to compare with what is kept.
         const auto placedText = file.existsAsFile() && ! isPipe (file) ? file.loadFileAsString() : juce::String();
+        const auto placedFolderContent = file.findChildFiles (juce::File::findFiles, false);
 
         const PipeReaderWatch watch (file);
 
@@ -199,7 +200,8 @@ namespace
             }
             else
             {
-                EXPECT_TRUE (file.getChildFile ("inside.json").existsAsFile()) << "the folder's content lost";
+                EXPECT_TRUE (file.isDirectory()) << "the folder gone";
+                EXPECT_EQ (file.findChildFiles (juce::File::findFiles, false), placedFolderContent) << "the folder's content changed";
             }
 
             return;
@@ -281,6 +283,9 @@ namespace
                         true, false, false },
             PlaceCase { "folder",
                         [] (const juce::File& f, const juce::String& text) { writeText (f.getChildFile ("inside.json"), text); },
+                        false, false, true },
+            PlaceCase { "emptyFolder",
+                        [] (const juce::File& f, const juce::String&) { ASSERT_TRUE (f.createDirectory()); },
                         false, false, true },
             PlaceCase { "symbolicLink",
                         [] (const juce::File& f, const juce::String& text)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace Norvane
 {
 namespace
@@ -185,6 +187,33 @@ namespace
             settingsFile().getParentDirectory().deleteRecursively();
             theme.meterStyle = 1;
         }
+    }
+
+    TEST_F (DeskSettingsFileTest, TheDesksFolderAndFilesAreTheUsersAlone)
+    {
+        PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
+        const auto before = ::umask (0);
+
+        {
+            MainComponent desk (&engine, &theme);
+            desk.setMeterStyle (0);
+            desk.savePreset ("A");
+        }
+
+        ::umask (before);
+
+        const auto modeOf = [] (const juce::File& file)
+        {
+            struct stat info {};
+            return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+        };
+
+        const auto folder = settingsFile().getParentDirectory();
+        EXPECT_EQ (modeOf (folder.getParentDirectory()), 0700) << "Norvane";
+        EXPECT_EQ (modeOf (folder), 0700) << "TAVIX";
+        EXPECT_EQ (modeOf (settingsFile()), 0600);
+        EXPECT_EQ (modeOf (folder.getChildFile ("presets.json")), 0600);
+        PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
     }
 
     TEST_F (DeskSettingsFileTest, SavesTheWholeFileFromTheDesk)
