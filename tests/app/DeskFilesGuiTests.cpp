@@ -276,6 +276,15 @@ namespace
                             writeText (f, text + juce::String::repeatedString (" ", (int) DeskFileText::maxBytes));
                         },
                         true, false, false },
+            PlaceCase { "objectOfTooManyMembers",
+                        [] (const juce::File& f, const juce::String& text)
+                        {
+                            juce::String members;
+                            for (int i = 0; i < 1000; ++i)
+                                members << "\"k" << i << "\": 0, ";
+                            writeText (f, text.replaceFirstOccurrenceOf ("{", "{" + members));
+                        },
+                        true, false, false },
             PlaceCase { "notJson", [] (const juce::File& f, const juce::String& text) { writeText (f, text.dropLastCharacters (1) + ","); },
                         true, false, false },
             PlaceCase { "namedPipe",
