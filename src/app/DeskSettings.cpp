@@ -121,7 +121,7 @@ juce::String DeskSettings::toJsonText() const
 
 bool DeskSettings::applyJsonText (const juce::String& text)
 {
-    const auto parsed = BoundedJson::parse (text, maxNesting);
+    const auto parsed = BoundedJson::parse (text, { maxNesting, maxMembers, maxMembers });
     auto* object = parsed.getDynamicObject();
 
     if (object == nullptr)

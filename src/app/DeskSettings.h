@@ -15,6 +15,11 @@ struct DeskSettings
         malformed, refused before JUCE's parser recurses into it. */
     static constexpr int maxNesting = 8;
 
+    /** The desk writes twelve flat members. Any object or array with more
+        than this many is damage, refused before JUCE's reader, whose time
+        grows with the square of an object's members, takes it. */
+    static constexpr int maxMembers = 1000;
+
     bool qcLogging = true;
     bool qcVisual = true;
     bool qcAudible = true;
@@ -37,7 +42,8 @@ struct DeskSettings
         text covers. Numbers are range-checked before they become ints: beyond
         the range, a clamped member clamps and the others take their defaults.
         Returns false, changing nothing, unless the text is a JSON object
-        nested no deeper than maxNesting. */
+        nested no deeper than maxNesting, with no object or array of more
+        than maxMembers items. */
     bool applyJsonText (const juce::String& text);
 
     /** The prep string: one digit 0..3 per channel. */

@@ -6,6 +6,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SafeFileWriter.h"
 
+#include <span>
+
 namespace Norvane
 {
 namespace
@@ -127,7 +129,12 @@ void MainComponent::addPresetsSubmenu (juce::PopupMenu& menu)
     if (presets.size() > 0)
         sub.addSeparator();
 
-    for (const auto& preset : *presets.getArray())
+    // A menu of thousands of entries takes seconds to build and cannot be
+    // used; the rest stay in the file, and saves and deletes keep them.
+    const auto& list = *presets.getArray();
+    const auto listed = std::min (list.size(), MeterPresets::maxListed);
+
+    for (const auto& preset : std::span (list.begin(), (size_t) listed))
     {
         const auto title = MeterPresets::titleOf (preset);
 
@@ -140,6 +147,9 @@ void MainComponent::addPresetsSubmenu (juce::PopupMenu& menu)
                                 .setAction (deskAction (*this, [title] (MainComponent& d) { d.deletePreset (title); })));
         sub.addSubMenu (title, presetMenu);
     }
+
+    if (list.size() > listed)
+        sub.addItem (juce::PopupMenu::Item (juce::String (list.size() - listed) + " more presets not listed").setEnabled (false));
 
     menu.addSubMenu ("Presets", sub);
 }

@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 
+#include "app/AutoLock.h"
 #include "app/DeskFileText.h"
 #include "app/DeskSettings.h"
 #include "audio/AudioEngine.h"
@@ -8,6 +9,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFolders.h"
 #include "platform/SafeFileWriter.h"
+
+#include <sys/stat.h>
 
 namespace Norvane
 {
@@ -18,8 +21,17 @@ namespace
 
 juce::File MainComponent::getSettingsFile() const
 {
-    const auto folder = PlatformFolders::applicationData().getChildFile ("Norvane").getChildFile ("TAVIX");
+    auto folder = PlatformFolders::applicationData();
     folder.createDirectory();
+
+    // The desk's own folders are the user's alone; an existing one keeps
+    // the mode it has.
+    for (const auto* name : { "Norvane", "TAVIX" })
+    {
+        folder = folder.getChildFile (name);
+        ::mkdir (folder.getFullPathName().toRawUTF8(), S_IRWXU);
+    }
+
     return folder.getChildFile ("settings.json");
 }
 
@@ -35,22 +47,37 @@ void MainComponent::loadSettings()
     settings.prep = prep;
     settings.colours = colours;
 
-    if (contents.kind != DeskFileText::Contents::Kind::text || ! settings.applyJsonText (contents.text))
+    // Written over by the first change, the file would take the stored PIN
+    // with it unseen: it is kept, and the engineer learns why the desk came
+    // up unlocked. Shown once the desk's window is up.
+    const auto keepAsideSaying = [this, &file] (const juce::String& what)
     {
-        // Written over by the first change, the file would take the stored
-        // PIN with it unseen: it is kept, and the engineer learns why the
-        // desk came up unlocked. Shown once the desk's window is up.
         settingsFileToKeepAside = true;
-        const auto text = "The settings file " + file.getFullPathName() + " could not be read. "
-                          "The desk started with its default settings, and so with no PIN. "
-                          "The file will be kept as " + DeskFileText::asideName (file).getFullPathName()
+        const auto text = what + " The file will be kept as " + DeskFileText::asideName (file).getFullPathName()
                           + " before the first change is saved.";
 
         DelayedCalls::get().callAsync ([text]
         {
             MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, settingsBoxTitle, text);
         });
+    };
+
+    if (contents.kind != DeskFileText::Contents::Kind::text || ! settings.applyJsonText (contents.text))
+    {
+        keepAsideSaying ("The settings file " + file.getFullPathName() + " could not be read. "
+                         "The desk started with its default settings, and so with no PIN.");
         return;
+    }
+
+    // A PIN that is there but cannot be checked would otherwise vanish at the
+    // first save, and the engineer would think the desk still guarded.
+    if ((settings.pinHash.isNotEmpty() || settings.pinSalt.isNotEmpty())
+        && ! AutoLock::isUsablePin (settings.pinHash, settings.pinSalt))
+    {
+        settings.pinHash.clear();
+        settings.pinSalt.clear();
+        keepAsideSaying ("The PIN stored in " + file.getFullPathName() + " cannot be used. "
+                         "The desk started without a PIN; your other settings are in use.");
     }
 
     qcLogging = settings.qcLogging;

@@ -41,7 +41,7 @@ namespace
 
 std::optional<juce::var> parse (const juce::String& text)
 {
-    auto parsed = BoundedJson::parse (text, maxNesting);
+    auto parsed = BoundedJson::parse (text, { maxNesting, maxMembers, maxPresets });
 
     if (! parsed.isArray())
         return std::nullopt;

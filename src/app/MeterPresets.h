@@ -23,9 +23,20 @@ namespace MeterPresets
     /** A presets file nests two levels; anything much deeper is damage. */
     constexpr int maxNesting = 32;
 
+    /** More presets than 4 MB of real ones could hold, and more members in
+        one object than any preset has, are damage: refused before JUCE's
+        reader, whose time grows with the square of an object's members,
+        takes them. The bound on entries holds for every array. */
+    constexpr int maxPresets = 10000;
+    constexpr int maxMembers = 1000;
+
+    /** The SETUP menu lists this many presets; the file keeps them all. */
+    constexpr int maxListed = 100;
+
     /** The presets a file's text holds: its array, or nothing when the text is
-        not a JSON array (malformed, nested deeper than maxNesting, another
-        kind of value). */
+        not a JSON array (malformed, nested deeper than maxNesting, an array
+        of more than maxPresets entries or an object of more than maxMembers,
+        another kind of value). */
     std::optional<juce::var> parse (const juce::String& text);
 
     /** The file's text: the array in JUCE's multi-line JSON form. */

@@ -271,7 +271,7 @@ namespace
     }
 }
 
-bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexcept
+bool fits (const std::uint8_t* data, size_t numBytes, const Shape& shape)
 {
     // The scan follows JUCE's reader exactly where it decides what is text
     // and what is structure; anywhere the two could part, the reader has
@@ -281,7 +281,16 @@ bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexc
     //  - after a minus sign (and any white space) the reader takes the next
     //    character as a digit whatever it is, so "-[" opens nothing and
     //    -" opens no string.
-    int depth = 0;
+    // A container of n items holds n - 1 separating commas; a comma the
+    // reader would not accept only makes the count err on the safe side.
+    struct Level
+    {
+        bool isObject;
+        int commas;
+    };
+
+    std::vector<Level> levels;
+    levels.reserve ((size_t) juce::jlimit (0, 64, shape.maxDepth));
     std::uint8_t quote = 0;   // the quote of the string we are in, or 0
 
     for (size_t i = 0; i < numBytes; ++i)
@@ -311,28 +320,47 @@ bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth) noexc
         }
         else if (c == '[' || c == '{')
         {
-            if (++depth > maxDepth)
+            if ((int) levels.size() >= shape.maxDepth)
                 return false;
+
+            levels.push_back ({ c == '{', 0 });
         }
-        else if ((c == ']' || c == '}') && depth > 0)
+        else if ((c == ']' || c == '}') && ! levels.empty())
         {
-            --depth;
+            levels.pop_back();
+        }
+        else if (c == ',' && ! levels.empty())
+        {
+            auto& level = levels.back();
+
+            if (++level.commas >= (level.isObject ? shape.maxMembers : shape.maxEntries))
+                return false;
         }
     }
 
     return true;
 }
 
-bool nestsWithin (const juce::String& text, int maxDepth) noexcept
+bool fits (const juce::String& text, const Shape& shape)
 {
-    // Only ASCII brackets, quotes, minus signs and backslashes matter, so the
-    // UTF-8 bytes are scanned as they are.
-    return nestsWithin (reinterpret_cast<const std::uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8(), maxDepth);
+    // Only ASCII brackets, quotes, commas, minus signs and backslashes
+    // matter, so the UTF-8 bytes are scanned as they are.
+    return fits (reinterpret_cast<const std::uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8(), shape);
 }
 
-juce::var parse (const juce::String& text, int maxDepth)
+bool nestsWithin (const std::uint8_t* data, size_t numBytes, int maxDepth)
 {
-    if (! nestsWithin (text, maxDepth))
+    return fits (data, numBytes, Shape { maxDepth });
+}
+
+bool nestsWithin (const juce::String& text, int maxDepth)
+{
+    return fits (text, Shape { maxDepth });
+}
+
+juce::var parse (const juce::String& text, const Shape& shape)
+{
+    if (! fits (text, shape))
         return {};
 
     const auto safeText = withSafeNumbers (text);
@@ -343,6 +371,11 @@ juce::var parse (const juce::String& text, int maxDepth)
     auto parsed = juce::JSON::parse (*safeText);
     joinSurrogatePairsIn (parsed);
     return parsed;
+}
+
+juce::var parse (const juce::String& text, int maxDepth)
+{
+    return parse (text, Shape { maxDepth });
 }
 
 } // namespace Norvane::BoundedJson

@@ -2,15 +2,37 @@
 
 #include "platform/ForwardingOutputStream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Norvane::SafeFileWriter
 {
 namespace
 {
+    /** The temporary file for a user-only target, made 0600 as it comes into
+        being, so that no byte of it is ever readable by anyone else. */
+    bool createUserOnly (const juce::File& file)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+
+        if (fd < 0)
+            return false;
+
+        // The umask may take bits away, never add them; fchmod makes it exact.
+        const bool ok = ::fchmod (fd, S_IRUSR | S_IWUSR) == 0;
+        ::close (fd);
+        return ok;
+    }
+
     bool replace (const juce::File& target, bool userOnly, const std::function<bool (juce::OutputStream&)>& write)
     {
         juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+        if (userOnly && ! createUserOnly (temporary.getFile()))
+            return false;
+
         juce::int64 written = 0;
 
         {
@@ -18,10 +40,6 @@ namespace
 
             if (! out.openedOk())
                 return false;
-
-            // Settings and presets hold the PIN's hash and salt: nobody else may read them.
-            if (userOnly)
-                ::chmod (temporary.getFile().getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
 
             ForwardingOutputStream counted (out);
 
@@ -40,6 +58,13 @@ namespace
 
         if (temporary.getFile().getSize() != written)
             return false;
+
+        // JUCE falls back on copying into the target when the rename fails,
+        // which gives a new file the umask's mode: settings would turn
+        // readable by all. The rename alone either puts the 0600 file in
+        // place or fails.
+        if (userOnly)
+            return ::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 
         return temporary.overwriteTargetFileWithTemporary();
     }

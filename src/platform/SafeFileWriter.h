@@ -18,8 +18,10 @@ namespace Norvane::SafeFileWriter
 
         The text goes to a temporary file beside the target first, is flushed
         and its size checked, and only then takes the target's place: a full
-        disk or a failed write leaves the old file as it was. Returns whether
-        the new text is in place. Message thread. */
+        disk or a failed write leaves the old file as it was. A user-only
+        file is 0600 from its creation and only ever renamed into place: when
+        that fails (a folder stands at the target), the save fails. Returns
+        whether the new text is in place. Message thread. */
     bool replaceWithText (const juce::File& target, const juce::String& text, Access access = Access::userOnly);
 
     /** The same for any content: write puts it on the stream it is given and

@@ -143,6 +143,7 @@ namespace
 
         // What stood there, to compare with what is kept.
         const auto placedText = file.existsAsFile() && ! isPipe (file) ? file.loadFileAsString() : juce::String();
+        const auto placedFolderContent = file.findChildFiles (juce::File::findFiles, false);
 
         const PipeReaderWatch watch (file);
 
@@ -199,7 +200,8 @@ namespace
             }
             else
             {
-                EXPECT_TRUE (file.getChildFile ("inside.json").existsAsFile()) << "the folder's content lost";
+                EXPECT_TRUE (file.isDirectory()) << "the folder gone";
+                EXPECT_EQ (file.findChildFiles (juce::File::findFiles, false), placedFolderContent) << "the folder's content changed";
             }
 
             return;
@@ -274,6 +276,15 @@ namespace
                             writeText (f, text + juce::String::repeatedString (" ", (int) DeskFileText::maxBytes));
                         },
                         true, false, false },
+            PlaceCase { "objectOfTooManyMembers",
+                        [] (const juce::File& f, const juce::String& text)
+                        {
+                            juce::String members;
+                            for (int i = 0; i < 1000; ++i)
+                                members << "\"k" << i << "\": 0, ";
+                            writeText (f, text.replaceFirstOccurrenceOf ("{", "{" + members));
+                        },
+                        true, false, false },
             PlaceCase { "notJson", [] (const juce::File& f, const juce::String& text) { writeText (f, text.dropLastCharacters (1) + ","); },
                         true, false, false },
             PlaceCase { "namedPipe",
@@ -281,6 +292,9 @@ namespace
                         true, false, false },
             PlaceCase { "folder",
                         [] (const juce::File& f, const juce::String& text) { writeText (f.getChildFile ("inside.json"), text); },
+                        false, false, true },
+            PlaceCase { "emptyFolder",
+                        [] (const juce::File& f, const juce::String&) { ASSERT_TRUE (f.createDirectory()); },
                         false, false, true },
             PlaceCase { "symbolicLink",
                         [] (const juce::File& f, const juce::String& text)

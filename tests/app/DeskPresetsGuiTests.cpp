@@ -1,5 +1,6 @@
 #include "app/DeskFileText.h"
 #include "app/MainComponent.h"
+#include "app/MeterPresets.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
 #include "platform/PlatformFolders.h"
@@ -107,6 +108,37 @@ namespace
                    "Presets / Show A / Load\n"
                    "Presets / Show A / Overwrite with current\n"
                    "Presets / Show A / Delete");
+    }
+
+    TEST_F (DeskPresetsTest, TheMenuListsAHundredAndEverySaveAndDeleteKeepsAll)
+    {
+        juce::Array<juce::var> stored;
+
+        for (int i = 1; i <= 103; ++i)
+            stored.add (MeterPresets::makePreset ("P" + juce::String (i), {}, {}, 1));
+
+        writePresets (juce::JSON::toString (stored));
+
+        const auto lines = presetMenuLines();
+        EXPECT_TRUE (lines.contains ("Presets / P100 [>]"));
+        EXPECT_FALSE (lines.contains ("Presets / P101 [>]"));
+        EXPECT_EQ (lines[lines.size() - 1], "Presets / 3 more presets not listed [d]");
+        EXPECT_EQ (lines.size(), 2 + 1 + 100 * 4 + 1);
+
+        desk->savePreset ("P103");
+        desk->savePreset ("New");
+        choose ("P1 / Delete");
+
+        juce::StringArray names;
+        const auto saved = savedPresets();
+        for (const auto& preset : *saved.getArray())
+            names.add (preset["name"].toString());
+
+        EXPECT_EQ (names.size(), 103);
+        EXPECT_EQ (names[0], "P2");
+        EXPECT_EQ (names[101], "P103") << "overwritten where it stood";
+        EXPECT_EQ (names[102], "New");
+        EXPECT_TRUE (presetMenuLines().contains ("Presets / 3 more presets not listed [d]"));
     }
 
     TEST_F (DeskPresetsTest, TheNameDialogSavesATrimmedNameAndNothingElse)

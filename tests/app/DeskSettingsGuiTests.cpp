@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace Norvane
 {
 namespace
@@ -126,6 +128,92 @@ namespace
 
         MainComponent desk (&engine, &theme);
         EXPECT_FALSE (desk.isLocked());
+    }
+
+    TEST_F (DeskSettingsFileTest, AStoredPinThatCannotBeUsedIsSaidAndTheFileKept)
+    {
+        const auto hash = juce::String::repeatedString ("ab", 32);
+        const auto salt = juce::String::repeatedString ("cd", 16);
+
+        struct Case { const char* what; juce::String hash, salt; bool said; };
+
+        for (const auto& c : { Case { "salt one digit short", hash, salt.dropLastCharacters (1), true },
+                               Case { "a hash digit not hex", hash.replaceSection (10, 1, "g"), salt, true },
+                               Case { "hash without salt", hash, {}, true },
+                               Case { "salt without hash", {}, salt, true },
+                               Case { "no PIN at all", {}, {}, false } })
+        {
+            SCOPED_TRACE (c.what);
+            const auto stored = "{\"meterStyle\": 2, \"pinHash\": \"" + c.hash + "\", \"pinSalt\": \"" + c.salt + "\"}";
+            writeSettings (stored);
+            boxes.shown.clear();
+
+            {
+                MainComponent desk (&engine, &theme);
+                EXPECT_FALSE (desk.isLocked());
+                EXPECT_EQ (theme.meterStyle, 2) << "the other settings are in use";
+
+                if (c.said)
+                {
+                    ASSERT_TRUE (Testing::pumpMessagesUntil ([this] { return ! boxes.shown.empty(); }));
+                    EXPECT_EQ (boxes.shown[0].title, "Settings");
+                    EXPECT_EQ (boxes.shown[0].text, "The PIN stored in " + settingsFile().getFullPathName() + " cannot be used. "
+                                                    "The desk started without a PIN; your other settings are in use. "
+                                                    "The file will be kept as " + settingsFile().getFullPathName() + ".bak"
+                                                    " before the first change is saved.");
+                }
+                else
+                {
+                    Testing::pumpMessages (30);
+                    EXPECT_TRUE (boxes.shown.empty());
+                }
+
+                desk.setMeterStyle (0);
+            }
+
+            const auto aside = settingsFile().getSiblingFile ("settings.json.bak");
+            EXPECT_EQ (aside.existsAsFile(), c.said);
+
+            if (c.said)
+            {
+                EXPECT_EQ (aside.loadFileAsString(), stored) << "kept as it was";
+            }
+
+            const auto saved = juce::JSON::parse (settingsFile().loadFileAsString());
+            EXPECT_EQ ((int) saved["meterStyle"], 0);
+            EXPECT_EQ (saved["pinHash"].toString(), "");
+            EXPECT_EQ (saved["pinSalt"].toString(), "");
+
+            settingsFile().getParentDirectory().deleteRecursively();
+            theme.meterStyle = 1;
+        }
+    }
+
+    TEST_F (DeskSettingsFileTest, TheDesksFolderAndFilesAreTheUsersAlone)
+    {
+        PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
+        const auto before = ::umask (0);
+
+        {
+            MainComponent desk (&engine, &theme);
+            desk.setMeterStyle (0);
+            desk.savePreset ("A");
+        }
+
+        ::umask (before);
+
+        const auto modeOf = [] (const juce::File& file)
+        {
+            struct stat info {};
+            return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+        };
+
+        const auto folder = settingsFile().getParentDirectory();
+        EXPECT_EQ (modeOf (folder.getParentDirectory()), 0700) << "Norvane";
+        EXPECT_EQ (modeOf (folder), 0700) << "TAVIX";
+        EXPECT_EQ (modeOf (settingsFile()), 0600);
+        EXPECT_EQ (modeOf (folder.getChildFile ("presets.json")), 0600);
+        PlatformFolders::applicationData().getChildFile ("Norvane").deleteRecursively();
     }
 
     TEST_F (DeskSettingsFileTest, SavesTheWholeFileFromTheDesk)

@@ -146,6 +146,37 @@ namespace
         EXPECT_EQ (settings.prep[0], 3);
     }
 
+    /** A JSON object's members "k0": 0, "k1": 0, ... without the braces. */
+    juce::String numberedMembers (int count)
+    {
+        juce::StringArray members;
+
+        for (int i = 0; i < count; ++i)
+            members.add ("\"k" + juce::String (i) + "\": 0");
+
+        return members.joinIntoString (", ");
+    }
+
+    TEST (DeskSettings, AnObjectOrArrayOfMoreThanAThousandItemsIsRefusedWhole)
+    {
+        const auto entries = [] (int count) { return juce::String::repeatedString ("0,", count - 1) + "0"; };
+
+        struct Case { const char* what; juce::String text; bool accepted; };
+
+        for (const auto& c : { Case { "1,000 members", "{\"meterStyle\": 2, " + numberedMembers (999) + "}", true },
+                               Case { "1,001 members", "{\"meterStyle\": 2, " + numberedMembers (1000) + "}", false },
+                               Case { "an array of 1,000", "{\"meterStyle\": 2, \"x\": [" + entries (1000) + "]}", true },
+                               Case { "an array of 1,001", "{\"meterStyle\": 2, \"x\": [" + entries (1001) + "]}", false },
+                               Case { "an inner object of 1,001", "{\"meterStyle\": 2, \"x\": {" + numberedMembers (1001) + "}}", false } })
+        {
+            DeskSettings settings;
+            settings.meterStyle = 0;
+
+            EXPECT_EQ (settings.applyJsonText (c.text), c.accepted) << c.what;
+            EXPECT_EQ (settings.meterStyle, c.accepted ? 2 : 0) << c.what;
+        }
+    }
+
     TEST (DeskSettings, PrepReadsEachCharacterAndKeepsUncoveredChannels)
     {
         std::array<int, 64> prep;

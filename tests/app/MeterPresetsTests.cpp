@@ -101,6 +101,16 @@ namespace
 
     class MeterPresetsParse : public testing::TestWithParam<ParseCase> {};
 
+    std::string repeated (const std::string& text, int times)
+    {
+        std::string result;
+
+        for (int i = 0; i < times; ++i)
+            result += text;
+
+        return result;
+    }
+
     TEST_P (MeterPresetsParse, OnlyAJsonArrayIsAPresetsFile)
     {
         const auto parsed = MeterPresets::parse (juce::String::fromUTF8 (GetParam().text.data(), (int) GetParam().text.size()));
@@ -120,7 +130,12 @@ namespace
         ParseCase { "stray comma", R"([{"name": "a"},, ])", -1 },
         ParseCase { "cut off", R"([{"name": "a")", -1 },
         ParseCase { "number", "42", -1 },
-        ParseCase { "nested deeper than any presets file", std::string (100000, '[') + std::string (100000, ']'), -1 }),
+        ParseCase { "nested deeper than any presets file", std::string (100000, '[') + std::string (100000, ']'), -1 },
+        ParseCase { "ten thousand presets", "[" + repeated ("{},", 9999) + "{}]", 10000 },
+        ParseCase { "one preset more", "[" + repeated ("{},", 10000) + "{}]", -1 },
+        ParseCase { "a thousand members", "[{" + repeated ("\"k\": 0,", 999) + "\"name\": \"a\"}]", 1 },
+        ParseCase { "a member more", "[{" + repeated ("\"k\": 0,", 1000) + "\"name\": \"a\"}]", -1 },
+        ParseCase { "a long list inside a preset", "[{\"x\": [" + repeated ("0,", 10000) + "0]}]", -1 }),
         [] (const auto& testInfo) { return juce::String (testInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
     TEST (MeterPresets, ANumberBeyondADoubleKeepsItsMeaningWhenAnotherPresetIsSaved)

@@ -94,6 +94,40 @@ namespace
         [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
     //==============================================================================
+    struct ShapeCase
+    {
+        const char* name;
+        const char* json;
+        bool fits;   // objects of at most 3 members, arrays of at most 2 entries
+    };
+
+    class BoundedJsonShapeTest : public testing::TestWithParam<ShapeCase> {};
+
+    TEST_P (BoundedJsonShapeTest, CountsTheItemsOfEveryObjectAndArray)
+    {
+        const BoundedJson::Shape shape { 8, 3, 2 };
+        const auto text = juce::String::fromUTF8 (GetParam().json);
+        EXPECT_EQ (BoundedJson::fits (text, shape), GetParam().fits);
+
+        if (! GetParam().fits)
+        {
+            EXPECT_TRUE (BoundedJson::parse (text, shape).isVoid()) << "never parsed";
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Texts, BoundedJsonShapeTest, testing::Values (
+        ShapeCase { "atBothLimits",             R"({"a":[1,2],"b":{"x":1,"y":2,"z":3},"c":[]})",   true },
+        ShapeCase { "oneMemberMore",            R"({"a":1,"b":2,"c":3,"d":4})",                    false },
+        ShapeCase { "oneEntryMore",             R"({"a":[1,2,3]})",                                false },
+        ShapeCase { "innerObjectCountsAlone",   R"([{"a":1,"b":2,"c":3},{"a":1,"b":2,"c":3}])",    true },
+        ShapeCase { "outerCountsOnAfterInner",  R"({"a":{"x":1},"b":[1,2],"c":3,"d":4})",          false },
+        ShapeCase { "commasInStrings",          R"(["a,b,c,d",'",,,'])",                           true },
+        ShapeCase { "escapedQuoteHidesNothing", R"(["\",",1,2])",                                 false },
+        ShapeCase { "minusTakesAComma",         R"([-,-,1])",                                      true },   // JUCE reads each comma as a digit
+        ShapeCase { "topLevelCommasAreNoItems", R"(1,2,3,4,5)",                                    true }),
+        [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+    //==============================================================================
     // JUCE's reader gathers integer digits in an int64 and exponent digits in
     // an int without a bound; what reaches it must not overflow either.
     enum class Read { whole, real, text, malformed };

@@ -13,6 +13,21 @@ void pumpMessages (int milliseconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
 void closeDeskInWindow (juce::DocumentWindow& host, std::unique_ptr<juce::Component> desk)
 {
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();

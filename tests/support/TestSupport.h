@@ -239,6 +239,10 @@ private:
 /** Runs the message loop for a while, so async messages get delivered. */
 void pumpMessages (int milliseconds = 50);
 
+/** Runs the message loop until the check holds or the time is up; says
+    whether it held. */
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
+
 /** Ends a desk a test showed in a window of its own: any box a failed case
     left open is closed (it would spoil the next case), the desk leaves the
     window and goes, and the files it wrote go with it. */
