@@ -9,8 +9,29 @@ void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
+    // The queue is first in, first out: once this has come, so has all
+    // that was posted before it.
+    auto posted = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([posted] { *posted = true; });
+    pumpMessagesUntil ([posted] { return *posted; });
+
     while (juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
 }
 
 void closeDeskInWindow (juce::DocumentWindow& host, std::unique_ptr<juce::Component> desk)
