@@ -142,13 +142,26 @@ namespace
         AbuseCase { "HundredConnections", [] (PeerAbuse& test)
         {
             std::vector<std::unique_ptr<PhoneTestClient>> crowd;
+            const int others = test.server->getActiveConnections();
 
-            for (int i = 0; i < 100; ++i)
-                crowd.push_back (test.phone ("127.0.0." + juce::String (30 + i)));
+            // In bursts that the listen queue holds (one that overflows takes
+            // some links in a second later, out of their order), and that
+            // leave room under the limit of connections while evicted links
+            // are still ending. Each newcomer takes the place of the link
+            // that has waited longest, so a burst is in once the link sixteen
+            // before its last one has gone.
+            for (int burst = 0; burst < 4; ++burst)
+            {
+                for (int i = 0; i < 25; ++i)
+                    crowd.push_back (test.phone ("127.0.0." + juce::String (30 + (int) crowd.size())));
+
+                EXPECT_TRUE (crowd[crowd.size() - 17]->closedByServer (5000)) << "burst " << burst;
+                EXPECT_TRUE (Testing::eventually ([&] { return test.server->getActiveConnections() == others + 16; }))
+                    << "burst " << burst << ": " << test.server->getActiveConnections() << " links";
+            }
 
             EXPECT_TRUE (Testing::eventually ([&] { return test.server->getUnpairedConnections() == 16; }));
 
-            // Each newcomer took the place of the one that had waited longest.
             for (size_t i = 0; i < crowd.size(); ++i)
                 EXPECT_EQ (crowd[i]->closedByServer (50), i < 84) << "peer " << i;
         } },
