@@ -405,8 +405,8 @@ private:
     // main loop counters: ticks with at least one receiver
     juce::uint32 rfTickCount = 0;
 
-    // the second the footer clock showed last
-    juce::int64 footerSecondShown = -1;
+    // the wall-clock second the timer last asked the footer to be repainted for
+    juce::int64 footerSecondAsked = -1;
     KeptDrawing keptHeader;
 
     // update checks in flight; going away waits for their workers

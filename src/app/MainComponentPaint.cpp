@@ -113,17 +113,22 @@ void MainComponent::drawFooter (juce::Graphics& g, juce::Rectangle<int> area)
     const juce::Rectangle<int> text (area.getX() + 16, area.getY(), std::max (0, area.getWidth() - 32), std::max (0, area.getHeight()));
     g.drawText (DeskTexts::footerCredit(), text, juce::Justification::centredLeft, true);
 
-    const auto now = juce::Time (Clock::get().wallMs());
-    footerSecondShown = now.toMilliseconds() / 1000;
-    g.drawText (DeskTexts::footerTime (now), text, juce::Justification::centredRight, true);
+    g.drawText (DeskTexts::footerTime (juce::Time (Clock::get().wallMs())), text, juce::Justification::centredRight, true);
 }
 
 void MainComponent::repaintFooterWhenTheSecondChanges()
 {
     // The timer repaints only the header; without this the clock would stand
-    // still until something else repainted the footer.
-    if (Clock::get().wallMs() / 1000 != footerSecondShown)
+    // still until something else repainted the footer. What a paint drew is
+    // no guide: a paint clipped to the header, or to a part of the footer
+    // without the clock, lands between ticks and shows no second at all.
+    const auto second = Clock::get().wallMs() / 1000;
+
+    if (second != footerSecondAsked)
+    {
+        footerSecondAsked = second;
         repaint (DeskLayout::computeBands (getWidth(), getHeight()).footer);
+    }
 }
 
 } // namespace Norvane

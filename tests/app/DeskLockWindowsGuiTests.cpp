@@ -88,18 +88,11 @@ namespace
         }
 
         /** The window system hands the focus back to the host a moment after
-            the others hide; within a second it is on the lock screen. */
+            the others hide, and then it is on the lock screen; a loaded
+            machine may take seconds for that moment. */
         bool lockScreenTakesTheKeys()
         {
-            for (int waitedMs = 0; waitedMs < 1000; waitedMs += 10)
-            {
-                if (desk->getLockScreen().hasKeyboardFocus (true))
-                    return true;
-
-                Testing::pumpMessages (10);
-            }
-
-            return false;
+            return Testing::pumpMessagesUntil ([this] { return desk->getLockScreen().hasKeyboardFocus (true); });
         }
 
         void unlockByKeys()

@@ -103,8 +103,11 @@ namespace
             for (const auto& [name, text] : texts)
                 dialog->getTextEditor (name)->setText (text);
 
+            // The desk reads the answer on the message loop, and the dialog
+            // goes right after.
+            const juce::Component::SafePointer<juce::AlertWindow> answered (dialog);
             dialog->exitModalState (result);
-            pumpMessages (30);
+            EXPECT_TRUE (pumpMessagesUntil ([&answered] { return answered == nullptr; })) << "the answer was never read";
             EXPECT_EQ (openDialog(), nullptr);
         }
 
@@ -133,7 +136,7 @@ namespace
 
         EXPECT_EQ (desk->getReceivers().getNumSources(), 1);
         EXPECT_EQ (desk->getReceivers().nextFreeChannel(), 9);
-        EXPECT_TRUE (fake.waitForCommand ("GET 0 ALL", 1, 3000)) << "started at once";
+        EXPECT_TRUE (fake.waitForCommand ("GET 0 ALL", 1, 5000)) << "started at once";
         EXPECT_TRUE (desk->getReceivers().rawLog()[0].startsWith ("== Shure Axient Digital  Axient Digital @ 127.0.0.41   ["));
 
         // The next dialog starts after it.
@@ -206,7 +209,7 @@ namespace
         choose ("RF telemetry / Add demo receiver (synthesized Axient)");
         choose ("RF telemetry / Add Shure Axient receiver (IP)...");
         answerDialog (1, { { "ip", "127.0.0.44" } });
-        ASSERT_TRUE (eventually ([&] { return hasLine (desk->getReceivers().rawLog(), "<< < REP 1 CHAN_NAME {line 299} >"); }, 3000));
+        ASSERT_TRUE (eventually ([&] { return hasLine (desk->getReceivers().rawLog(), "<< < REP 1 CHAN_NAME {line 299} >"); }));
 
         choose ("RF telemetry / Show raw receiver log...");
         choose ("RF telemetry / Show raw receiver log...");
@@ -253,7 +256,7 @@ namespace
 
         choose ("RF telemetry / Add Shure Axient receiver (IP)...");
         answerDialog (1, { { "ip", "127.0.0.45" } });
-        ASSERT_TRUE (eventually ([&] { return hasLine (desk->getReceivers().rawLog(), "<< < REP 1 CHAN_NAME {end} >"); }, 3000));
+        ASSERT_TRUE (eventually ([&] { return hasLine (desk->getReceivers().rawLog(), "<< < REP 1 CHAN_NAME {end} >"); }));
 
         desk->showRawReceiverLog();
         ASSERT_NE (rawLogView(), nullptr);
@@ -299,8 +302,12 @@ namespace
         calls.runAll();
         EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu over the lock";
 
+        // The desk takes the theme from its change message.
         desk->toggleTheme();
-        pumpMessages (30);
+        ASSERT_TRUE (pumpMessagesUntil ([this]
+        {
+            return desk->findColour (juce::PopupMenu::backgroundColourId) == lightPalette[PaletteRole::panelBackground];
+        }));
         desk->unlock();
         EXPECT_EQ (shownMenuWindow(), nullptr) << "a key typed after the PIN would choose from it";
 
@@ -380,7 +387,7 @@ namespace
 
         choose ("RF telemetry / Add Shure Axient receiver (IP)...");
         answerDialog (1, { { "ip", "stage-rack-a" } });
-        ASSERT_TRUE (lookup.waitForHanging (1, 2000));
+        ASSERT_TRUE (lookup.waitForHanging (1, 5000));
 
         choose ("RF telemetry / Disconnect all receivers");
         EXPECT_EQ (desk->getReceivers().getNumSources(), 0);

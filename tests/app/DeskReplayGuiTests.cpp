@@ -167,8 +167,7 @@ namespace
 
         ASSERT_NE (first->getPeer(), nullptr);
         first->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-        Testing::pumpMessages (50);
-        EXPECT_EQ (first, nullptr);
+        EXPECT_TRUE (Testing::pumpMessagesUntil ([&first] { return first == nullptr; }));
         EXPECT_EQ (desk->getReplayWindow(), nullptr);
 
         desk->handleReplayRequest (4, open);
@@ -204,7 +203,7 @@ namespace
 
         void expectDeskLook (const ThemePalette& palette)
         {
-            Testing::pumpMessages (50);
+            ASSERT_TRUE (Testing::pumpMessagesUntil ([] { return Testing::shownMenuWindow() != nullptr; }));
             auto* menu = Testing::shownMenuWindow();
             ASSERT_NE (menu, nullptr);
             EXPECT_NE (dynamic_cast<DeskLookAndFeel*> (&menu->getLookAndFeel()), nullptr);
@@ -232,8 +231,12 @@ namespace
         rightClickCell (3);
         expectDeskLook (darkPalette);
 
+        // The desk takes the theme from its change message.
         desk->toggleTheme();
-        Testing::pumpMessages (30);
+        ASSERT_TRUE (Testing::pumpMessagesUntil ([this]
+        {
+            return desk->findColour (juce::PopupMenu::backgroundColourId) == lightPalette[PaletteRole::panelBackground];
+        }));
 
         desk->showSetupMenu();
         expectDeskLook (lightPalette);

@@ -52,20 +52,9 @@ namespace
         }
 
         /** Handles messages until the condition holds; false after 10 s. */
-        template <typename Condition>
-        static bool waitFor (Condition condition)
+        static bool waitFor (const std::function<bool()>& condition)
         {
-            const auto end = juce::Time::getMillisecondCounter() + 10'000;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-
-                Testing::pumpMessages (10);
-            }
-
-            return true;
+            return Testing::pumpMessagesUntil (condition, 10'000);
         }
 
         /** Keys (X key names) sent to whichever window has the display's

@@ -1,3 +1,4 @@
+#include "app/DeskLayout.h"
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
@@ -91,6 +92,65 @@ namespace
         EXPECT_TRUE (toggled.contains ("SOLO"));
         EXPECT_FALSE (toggled.contains ("64 CH"));
         EXPECT_FALSE (toggled.contains ("8 CH"));
+    }
+
+    /** Stands in for the desk's image cache: every repaint the desk asks for
+        arrives here, and goes no further. */
+    struct RecordingImageCache final : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { everything = true; return false; }
+        bool invalidate (const juce::Rectangle<int>& area) override { asked.add (area); return false; }
+        void releaseResources() override {}
+
+        bool covers (juce::Rectangle<int> area) const { return everything || asked.containsRectangle (area); }
+        bool touches (juce::Rectangle<int> area) const { return everything || asked.intersectsRectangle (area); }
+        void clear() { asked.clear(); everything = false; }
+
+        juce::RectangleList<int> asked;
+        bool everything = false;
+    };
+
+    TEST_F (DeskTest, FooterClockIsRepaintedForEverySecondWhateverWasPaintedInBetween)
+    {
+        auto* cache = new RecordingImageCache();
+        desk->setCachedComponentImage (cache);
+        desk->setVisible (true);
+
+        const auto bands = DeskLayout::computeBands (desk->getWidth(), desk->getHeight());
+        const auto paintClippedTo = [this] (juce::Rectangle<int> clip)
+        {
+            juce::Image image (juce::Image::ARGB, desk->getWidth(), desk->getHeight(), true);
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            desk->paint (g);
+        };
+
+        // Paints the timer did not ask for land between ticks; those that miss
+        // the clock's text must not count as having shown the new second.
+        const struct { const char* name; juce::Rectangle<int> clip; } paints[] {
+            { "header band", bands.header },
+            { "footer's left end", bands.footer.withWidth (200) },
+        };
+
+        for (const auto& p : paints)
+        {
+            SCOPED_TRACE (p.name);
+
+            clock.advance (990 - clock.wall % 1000);
+            desk->runMainLoopStep();
+            cache->clear();
+
+            clock.advance (20);
+            paintClippedTo (p.clip);
+            desk->runMainLoopStep();
+            EXPECT_TRUE (cache->covers (bands.footer)) << "the second turned";
+
+            cache->clear();
+            clock.advance (500);
+            desk->runMainLoopStep();
+            EXPECT_FALSE (cache->touches (bands.footer)) << "the same second again";
+        }
     }
 
     TEST_F (DeskTest, DestroyingTheDeskLeavesTheBroadcasters)

@@ -90,8 +90,9 @@ namespace
         EXPECT_TRUE (dialog.asked.empty()) << "nothing to export";
 
         record (2, rate / 2, [] (int) { return 0.5f; });
-        Testing::pumpMessages (ReplayView::refreshPeriodMs + 300);
-        EXPECT_EQ (view->getRecordedSamples(), rate / 2) << "the window polls the recorder by itself";
+        ASSERT_TRUE (Testing::pumpMessagesUntil ([&view] { return view->getRecordedSamples() != 0; }))
+            << "the window polls the recorder by itself";
+        EXPECT_EQ (view->getRecordedSamples(), rate / 2);
         EXPECT_EQ ((int) view->getPeaks().size(), view->getWaveArea().getWidth());
 
         engine.stopReplay (2);

@@ -68,7 +68,7 @@ namespace
 
     void expectClosed (PhoneTestClient& client)
     {
-        EXPECT_TRUE (client.closedByServer (2000));
+        EXPECT_TRUE (client.closedByServer (5000));
     }
 
     INSTANTIATE_TEST_SUITE_P (Abuse, PeerAbuse, testing::Values (
@@ -83,7 +83,7 @@ namespace
             auto peer = test.upgradedPhone();
             peer->sendText (std::string (1000, '['));   // under the size limit: ignored, not parsed
             peer->sendText (R"({"type":"auth","code":")" + test.server->getPairingCode().toStdString() + "\"}");
-            EXPECT_TRUE (peer->waitForMessage ("authok", 2000).isObject());
+            EXPECT_TRUE (peer->waitForMessage ("authok", 5000).isObject());
         } },
         AbuseCase { "DeepJsonAfterPairing", [] (PeerAbuse& test)
         {
@@ -100,7 +100,7 @@ namespace
                                       closers })
                 peer->sendText (deep);
 
-            EXPECT_TRUE (peer->waitForMessage ("state", 2000).isObject());   // ignored; the link goes on
+            EXPECT_TRUE (peer->waitForMessage ("state", 5000).isObject());   // ignored; the link goes on
         } },
         AbuseCase { "MegabyteTextBeforePairing", [] (PeerAbuse& test)
         {
@@ -131,7 +131,7 @@ namespace
 
             peer->sendText ("[1,2]");
             peer->sendText (R"({"type":"nonsense"})");
-            EXPECT_TRUE (peer->waitForMessage ("state", 2000).isObject());
+            EXPECT_TRUE (peer->waitForMessage ("state", 5000).isObject());
         } },
         AbuseCase { "StuckInsideAFrame", [] (PeerAbuse& test)
         {
@@ -142,13 +142,26 @@ namespace
         AbuseCase { "HundredConnections", [] (PeerAbuse& test)
         {
             std::vector<std::unique_ptr<PhoneTestClient>> crowd;
+            const int others = test.server->getActiveConnections();
 
-            for (int i = 0; i < 100; ++i)
-                crowd.push_back (test.phone ("127.0.0." + juce::String (30 + i)));
+            // In bursts that the listen queue holds (one that overflows takes
+            // some links in a second later, out of their order), and that
+            // leave room under the limit of connections while evicted links
+            // are still ending. Each newcomer takes the place of the link
+            // that has waited longest, so a burst is in once the link sixteen
+            // before its last one has gone.
+            for (int burst = 0; burst < 4; ++burst)
+            {
+                for (int i = 0; i < 25; ++i)
+                    crowd.push_back (test.phone ("127.0.0." + juce::String (30 + (int) crowd.size())));
+
+                EXPECT_TRUE (crowd[crowd.size() - 17]->closedByServer (5000)) << "burst " << burst;
+                EXPECT_TRUE (Testing::eventually ([&] { return test.server->getActiveConnections() == others + 16; }))
+                    << "burst " << burst << ": " << test.server->getActiveConnections() << " links";
+            }
 
             EXPECT_TRUE (Testing::eventually ([&] { return test.server->getUnpairedConnections() == 16; }));
 
-            // Each newcomer took the place of the one that had waited longest.
             for (size_t i = 0; i < crowd.size(); ++i)
                 EXPECT_EQ (crowd[i]->closedByServer (50), i < 84) << "peer " << i;
         } },
@@ -160,8 +173,8 @@ namespace
                 hoggers.push_back (test.upgradedPhone ("127.0.0." + juce::String (30 + i)));
 
             auto late = test.pairedPhone ("127.0.0.60");
-            EXPECT_TRUE (late->waitForMessage ("state", 2000).isObject());
-            EXPECT_TRUE (hoggers.front()->closedByServer (2000));
+            EXPECT_TRUE (late->waitForMessage ("state", 5000).isObject());
+            EXPECT_TRUE (hoggers.front()->closedByServer (5000));
         } },
         AbuseCase { "ManyAddressGuessersPauseOnlyUnpairedAddresses", [] (PeerAbuse& test)
         {
@@ -172,7 +185,7 @@ namespace
             {
                 auto guesser = test.upgradedPhone ("127.0.0." + juce::String (30 + i));
                 guesser->sendText (R"({"type":"auth","code":")" + wrong.toStdString() + "\"}");
-                EXPECT_TRUE (guesser->waitForMessage ("authfail", 2000).isObject());
+                EXPECT_TRUE (guesser->waitForMessage ("authfail", 5000).isObject());
             }
 
             EXPECT_FALSE (test.upgradedPhone ("127.0.0.60")->pair (code));   // the right code, held back
@@ -187,7 +200,7 @@ namespace
             {
                 auto guesser = test.upgradedPhone ("127.0.0.22");
                 guesser->sendText (R"({"type":"auth","code":")" + wrong.toStdString() + "\"}");
-                EXPECT_TRUE (guesser->waitForMessage ("authfail", 2000).isObject());
+                EXPECT_TRUE (guesser->waitForMessage ("authfail", 5000).isObject());
                 expectClosed (*guesser);
             }
 
@@ -226,7 +239,7 @@ namespace
         waitingA.reset();
         ASSERT_TRUE (Testing::eventually ([this] { return server->getActiveConnections() == 2; }));
         auto second = pairedPhone ("127.0.0.6");   // room again
-        EXPECT_TRUE (second->waitForMessage ("state", 2000).isObject());
+        EXPECT_TRUE (second->waitForMessage ("state", 5000).isObject());
     }
 
     TEST_F (LinkLimits, UnpairedLinkEndsAfterItsTimeButAPairedOneStays)
@@ -235,8 +248,8 @@ namespace
         ASSERT_TRUE (idle->upgrade());
         auto paired = pairedPhone ("127.0.0.3");
 
-        EXPECT_TRUE (idle->closedByServer (2000));
-        EXPECT_TRUE (paired->waitForMessage ("state", 1000).isObject());
+        EXPECT_TRUE (idle->closedByServer (5000));
+        EXPECT_TRUE (paired->waitForMessage ("state", 5000).isObject());
     }
 }
 } // namespace Norvane

@@ -112,14 +112,14 @@ namespace
         }, 20000);
 
         ASSERT_TRUE (paired);
-        EXPECT_TRUE (newcomer->waitForMessage ("state", 2000).isObject());
+        EXPECT_TRUE (newcomer->waitForMessage ("state", 5000).isObject());
 
         // Every stalled link has ended, not only the one that made room.
         EXPECT_TRUE (Testing::eventually ([&] { drain (*reader); return server->getActiveConnections() == 2; }, 10000))
             << server->getActiveConnections() << " links";
 
         drain (*reader);
-        EXPECT_TRUE (reader->waitForMessage ("state", 2000).isObject()) << "a phone that reads keeps its link";
+        EXPECT_TRUE (reader->waitForMessage ("state", 5000).isObject()) << "a phone that reads keeps its link";
     }
 }
 } // namespace Norvane

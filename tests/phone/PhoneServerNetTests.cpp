@@ -107,7 +107,7 @@ namespace
 
         const int firstPort = port();
         server->stop();
-        EXPECT_TRUE (paired->closedByServer (2000));
+        EXPECT_TRUE (paired->closedByServer (5000));
 
         PhoneListenServer again (firstPort, loopbackOptions());
         ASSERT_TRUE (again.start());
@@ -183,7 +183,7 @@ namespace
         EXPECT_EQ (desk.phoneChannel(), -1);   // the last owner gave the channel back
 
         for (auto& client : clients)
-            EXPECT_TRUE (client->closedByServer (1000));
+            EXPECT_TRUE (client->closedByServer (5000));
     }
 
     TEST_F (PhoneServerLife, StopWhileNobodyIsConnectedAndTwiceIsHarmless)

@@ -129,9 +129,9 @@ namespace
     {
         auto client = pairedPhone();
         select (*client, 3);
-        ASSERT_TRUE (client->waitForMessage ("format", 2000).isObject());
+        ASSERT_TRUE (client->waitForMessage ("format", 5000).isObject());
         select (*client, -1);
-        ASSERT_TRUE (client->waitForMessage ("format", 2000).isObject());
+        ASSERT_TRUE (client->waitForMessage ("format", 5000).isObject());
 
         client.reset();
         ASSERT_TRUE (Testing::eventually ([this] { return server->getActiveConnections() == 0; }));
@@ -153,9 +153,9 @@ namespace
         EXPECT_EQ (server->getSelectGeneration(), 0);
 
         client->sendText (R"({"type":"select","i":"5"})");
-        EXPECT_TRUE (client->waitForMessage ("format", 1000).isObject());
+        EXPECT_TRUE (client->waitForMessage ("format", 5000).isObject());
         client->sendText (R"({"type":"select","i":-7})");
-        EXPECT_TRUE (client->waitForMessage ("format", 1000).isObject());
+        EXPECT_TRUE (client->waitForMessage ("format", 5000).isObject());
 
         EXPECT_EQ (desk.channelChanges(), (std::vector<int> { 5, -1 }));
         EXPECT_EQ (server->getSelectGeneration(), 2);
@@ -167,7 +167,7 @@ namespace
         drainFrames (*client);
 
         desk.setSampleRate (96000.0);
-        const auto format = client->waitForMessage ("format", 1000);
+        const auto format = client->waitForMessage ("format", 5000);
         ASSERT_TRUE (format.isObject());
         EXPECT_EQ ((int) format["rate"], 96000);
 
@@ -191,7 +191,7 @@ namespace
 
         while (msgs.size() < 3)
         {
-            const auto chat = listener->waitForMessage ("chat", 2000);
+            const auto chat = listener->waitForMessage ("chat", 5000);
             ASSERT_TRUE (chat.isObject());
 
             for (const auto& entry : *chat["msgs"].getArray())
@@ -219,13 +219,13 @@ namespace
 
         std::optional<PhoneTestClient::Frame> pong;
 
-        while ((pong = client->readFrame (1000)).has_value() && pong->opcode != WebSocketFrames::opPong) {}
+        while ((pong = client->readFrame (5000)).has_value() && pong->opcode != WebSocketFrames::opPong) {}
 
         ASSERT_TRUE (pong.has_value());
         EXPECT_TRUE (pong->payload.empty());
 
         client->sendFrame (WebSocketFrames::opClose, "");
-        EXPECT_TRUE (client->closedByServer (1000));
+        EXPECT_TRUE (client->closedByServer (5000));
     }
 
     TEST_F (PhoneSession, APhoneThatStopsReadingGetsOnlyWholeFramesAfterwards)

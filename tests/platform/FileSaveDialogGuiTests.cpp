@@ -71,7 +71,7 @@ namespace
 
         browser->setFileName ("other.wav");
         box->exitModalState (1);
-        Testing::pumpMessages (30);
+        ASSERT_TRUE (Testing::pumpMessagesUntil ([this] { return answers != 0; }));
 
         EXPECT_EQ (answers, 1);
         EXPECT_EQ (chosen, folder.getChildFile ("other.wav"));
@@ -85,7 +85,7 @@ namespace
         ASSERT_NE (box, nullptr);
 
         box->setVisible (false);
-        Testing::pumpMessages (30);
+        ASSERT_TRUE (Testing::pumpMessagesUntil ([this] { return answers != 0; }));
 
         EXPECT_EQ (answers, 1);
         EXPECT_EQ (chosen, juce::File()) << "a cancel";

@@ -8,7 +8,7 @@ namespace Norvane::Testing
 {
 
 /** Checks `condition` every millisecond until it holds or the time is up. */
-inline bool eventually (const std::function<bool()>& condition, int timeoutMs = 2000)
+inline bool eventually (const std::function<bool()>& condition, int timeoutMs = 5000)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 

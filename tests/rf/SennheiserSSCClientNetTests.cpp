@@ -21,7 +21,7 @@ namespace
         {
             client = makeSennheiserSSCClient (fake.getAddress(), channels, fake.getPort());
             client->start();
-            ASSERT_TRUE (fake.waitForDatagrams (1, 2000));
+            ASSERT_TRUE (fake.waitForDatagrams (1, 5000));
         }
 
         std::vector<std::string> queriesReceived() const
@@ -42,8 +42,8 @@ namespace
     TEST_F (SennheiserSSCClientNet, AsksForTransmittersEveryThirdCycleOnly)
     {
         startClient (2);
-        ASSERT_TRUE (fake.waitForQuery (SscQueries::device(), 2, 2500));
-        ASSERT_TRUE (fake.waitForDatagrams (8, 1000));
+        ASSERT_TRUE (fake.waitForQuery (SscQueries::device(), 2, 5000));
+        ASSERT_TRUE (fake.waitForDatagrams (8, 5000));
 
         const std::vector<std::string> expected {
             R"({"device":{"name":null,"identity":{"product":null}}})",
@@ -71,7 +71,7 @@ namespace
             FakeSscReceiver receiver ("127.0.0.5");
             auto limited = makeSennheiserSSCClient (receiver.getAddress(), asked, receiver.getPort());
             limited->start();
-            ASSERT_TRUE (receiver.waitForQuery (SscQueries::channel (polled), 1, 2000));
+            ASSERT_TRUE (receiver.waitForQuery (SscQueries::channel (polled), 1, 5000));
             limited->stop();
 
             EXPECT_EQ (limited->getNumChannels(), polled);

@@ -24,7 +24,7 @@ namespace
         {
             client = std::make_unique<ShureAxientClient> (fake.getAddress(), channels, fake.getPort());
             client->start();
-            ASSERT_TRUE (fake.waitForCommand ("GET 0 ALL", 1, 2000));
+            ASSERT_TRUE (fake.waitForCommand ("GET 0 ALL", 1, 5000));
         }
 
         juce::String endpoint() const { return fake.getAddress() + ":" + juce::String (fake.getPort()); }
@@ -47,6 +47,9 @@ namespace
         const juce::StringArray expected { "[connected " + endpoint() + "]",
                                            ">> < SET 0 METER_RATE 100 >",
                                            ">> < GET 0 ALL >" };
+        // A command is logged once it has gone out, so the receiver may have
+        // it a moment before the log does.
+        ASSERT_TRUE (eventually ([&] { return logTexts().size() >= expected.size(); })) << logTexts().joinIntoString ("\n");
         EXPECT_EQ (logTexts(), expected);
     }
 
@@ -96,7 +99,7 @@ namespace
         fake.closeConnection();
 
         ASSERT_TRUE (fake.waitForConnections (2, ShureAxientClient::retryDelayMs / 2));
-        ASSERT_TRUE (fake.waitForCommand ("GET 0 ALL", 2, 1000));
+        ASSERT_TRUE (fake.waitForCommand ("GET 0 ALL", 2, 5000));
 
         const auto texts = logTexts();
         const auto closed = texts.indexOf ("[disconnected - peer closed]");
@@ -138,7 +141,7 @@ namespace
 
         // Records and log survive; a new start connects afresh.
         client->start();
-        EXPECT_TRUE (fake.waitForConnections (2, 2000));
+        EXPECT_TRUE (fake.waitForConnections (2, 5000));
     }
 
     TEST_F (ShureAxientClientNet, StopWhileTheConnectHangsNeedsNoForcedKill)

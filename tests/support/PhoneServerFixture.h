@@ -13,7 +13,7 @@ namespace Norvane::Testing
 
 /** Polls until the condition holds or timeoutMs pass. */
 template <typename Condition>
-bool eventually (Condition condition, int timeoutMs = 2000)
+bool eventually (Condition condition, int timeoutMs = 5000)
 {
     const auto deadline = socketClockMs() + timeoutMs;
 

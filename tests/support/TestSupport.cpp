@@ -9,15 +9,21 @@ void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
+    // The queue is first in, first out: once this has come, so has all
+    // that was posted before it.
+    auto posted = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([posted] { *posted = true; });
+    pumpMessagesUntil ([posted] { return *posted; });
+
     while (juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
-bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    while (! done())
+    while (! condition())
     {
         if (juce::Time::getMillisecondCounter() >= end)
             return false;

@@ -236,12 +236,16 @@ private:
     LocalAddresses::ScopedOverride installed { *this };
 };
 
-/** Runs the message loop for a while, so async messages get delivered. */
+/** Runs the message loop for a while, and in any case until every message
+    posted before the call (a button's click, a change message, a modal
+    state's end) has been delivered, or five seconds pass: a loaded machine
+    may not get round to them within the while. */
 void pumpMessages (int milliseconds = 50);
 
-/** Runs the message loop until the check holds or the time is up; says
-    whether it held. */
-bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
+/** Runs the message loop until the condition holds or timeoutMs pass, and
+    tells whether it held: for what arrives through the message loop, which a
+    loaded machine may deliver late. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
 /** Ends a desk a test showed in a window of its own: any box a failed case
     left open is closed (it would spoil the next case), the desk leaves the

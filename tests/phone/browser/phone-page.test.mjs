@@ -29,10 +29,12 @@ function until(page, fn, arg, timeout = 5000) {
   return page.waitForFunction(fn, arg, { timeout, polling: 50 });
 }
 
-/** The desk's phone channel once it is the expected one, or after 2 s. */
+/** The desk's phone channel once it is the expected one, or after 5 s: the
+    page's "select" crosses a socket and a desk thread before the desk has it. */
 async function deskChannelSettlesOn(page, expected) {
+  const giveUpAt = Date.now() + 5000;
   let channel = (await harness.status()).channel;
-  for (let tries = 0; tries < 40 && channel !== expected; ++tries) {
+  while (channel !== expected && Date.now() < giveUpAt) {
     await page.waitForTimeout(50);
     channel = (await harness.status()).channel;
   }
@@ -135,7 +137,7 @@ test("tapping a row plays that channel through the audio graph, the volume scale
   const row = page.locator("#list .row:nth-child(6)");   // channel 6, index 5: a 300 Hz tone
   await row.click();
 
-  assert.equal((await harness.status()).channel, 5);
+  assert.equal(await deskChannelSettlesOn(page, 5), 5);
   assert.equal(await text(page, "#playing"), "Listening: TONE 300 Hz");
   assert.match(await row.getAttribute("class"), /\bon\b/);
 
@@ -180,7 +182,7 @@ test("tapping a row plays that channel through the audio graph, the volume scale
 
   await page.locator("#stop").click();
   assert.equal(await text(page, "#playing"), "Stopped");
-  assert.equal((await harness.status()).channel, -1);
+  assert.equal(await deskChannelSettlesOn(page, -1), -1);
   assert.doesNotMatch(await row.getAttribute("class"), /\bon\b/);
   await until(page, () => document.getElementById("status").textContent === "connected");
 
