@@ -1,9 +1,15 @@
 #include "phone/ChatHistoryView.h"
 
+#include "look/Fonts.h"
+
 namespace Norvane
 {
 
 ChatHistoryView::ChatHistoryView()
+    : plainFont (jetbrainsFont (14.0f, false)),
+      boldFont (jetbrainsFont (14.0f, true)),
+      plainCoverage (FontCoverage::forFont (plainFont)),
+      boldCoverage (FontCoverage::forFont (boldFont))
 {
     scrollBar.setAutoHide (false);
     scrollBar.addListener (this);
@@ -29,7 +35,7 @@ float ChatHistoryView::wrapWidth() const noexcept
 void ChatHistoryView::wrap (Line& line) const
 {
     line.rows.clear();
-    const auto& text = line.text;
+    const auto& text = line.shown;
     const auto length = text.length();
 
     if (length == 0)
@@ -88,7 +94,7 @@ void ChatHistoryView::append (const juce::StringArray& texts, bool bold)
 
     for (int i = firstNew; i < texts.size(); ++i)
     {
-        Line line { texts[i], bold, {} };
+        Line line { texts[i], (bold ? boldCoverage : plainCoverage).drawableText (texts[i]), bold, {} };
         wrap (line);
         totalRows += (int) line.rows.size();
         lines.push_back (std::move (line));
@@ -184,7 +190,7 @@ void ChatHistoryView::paint (juce::Graphics& g)
         for (const auto& row : line.rows)
         {
             if (y + height > clip.getY() && y < clip.getBottom())
-                g.drawSingleLineText (line.text.substring (row.getStart(), row.getEnd()).trimEnd(),
+                g.drawSingleLineText (line.shown.substring (row.getStart(), row.getEnd()).trimEnd(),
                                       padding, y + (int) std::round (g.getCurrentFont().getAscent()));
 
             y += height;

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/FontCoverage.h"
+
 #include <deque>
 #include <vector>
 
@@ -17,7 +19,13 @@ namespace Norvane
     chatting at its limit made each poll cost more than a frame. This view
     wraps each line once, when it arrives or the width changes, keeps the
     newest maxLines, and paints only the rows in view. Bold lines (the
-    desk's own) are drawn in the bold face. Message thread only. */
+    desk's own) are drawn in the bold face.
+
+    Lines draw in the desk's monospaced face, which has no kerning table (a
+    face with one makes JUCE walk the face's whole repertoire for every new
+    glyph), and a character the face lacks is laid out and drawn as one
+    replacement character (FontCoverage); getText keeps the lines as they
+    came. Message thread only. */
 class ChatHistoryView final : public juce::Component,
                               private juce::ScrollBar::Listener
 {
@@ -49,8 +57,9 @@ private:
     struct Line
     {
         juce::String text;
+        juce::String shown;                   // the text as the line's face draws it
         bool bold = false;
-        std::vector<juce::Range<int>> rows;   // character ranges, one per drawn row
+        std::vector<juce::Range<int>> rows;   // character ranges of shown, one per drawn row
     };
 
     static constexpr int padding = 4;
@@ -61,8 +70,10 @@ private:
     int rowHeight() const noexcept;
     float wrapWidth() const noexcept;
 
-    juce::Font plainFont { 14.0f };
-    juce::Font boldFont { plainFont.boldened() };
+    juce::Font plainFont;
+    juce::Font boldFont;
+    const FontCoverage& plainCoverage;
+    const FontCoverage& boldCoverage;
     std::deque<Line> lines;
     int totalRows = 0;
     juce::ScrollBar scrollBar { true };
