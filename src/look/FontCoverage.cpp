@@ -167,7 +167,13 @@ juce::String FontCoverage::drawableText (const juce::String& text, std::vector<i
 
 juce::String drawableText (const juce::Font& font, const juce::String& text)
 {
-    return FontCoverage::forFont (font).drawableText (text);
+    // Views draw hundreds of short texts a frame, nearly all printable ASCII,
+    // which every face the desk draws with has: those skip the face's look-up.
+    for (auto* byte = reinterpret_cast<const unsigned char*> (text.toRawUTF8()); *byte != 0; ++byte)
+        if (*byte < 0x20 || *byte > 0x7e)
+            return FontCoverage::forFont (font).drawableText (text);
+
+    return text;
 }
 
 } // namespace Norvane

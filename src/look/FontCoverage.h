@@ -69,7 +69,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FontCoverage)
 };
 
-/** The text as the font's face can draw it (see FontCoverage::drawableText). */
+/** The text as the font's face can draw it (see FontCoverage::drawableText).
+    Printable ASCII is taken as drawn by every face. */
 juce::String drawableText (const juce::Font& font, const juce::String& text);
 
 } // namespace Norvane

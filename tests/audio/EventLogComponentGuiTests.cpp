@@ -36,7 +36,7 @@ namespace
             appendQcEvent (events, { i * 1000, i % 64, QcEventType::clip, "CH" });
 
         EventLogComponent log (&events, &theme);
-        auto& editor = const_cast<juce::TextEditor&> (log.getEditor());
+        auto& editor = const_cast<LogTextEditor&> (log.getEditor());
         editor.setHighlightedRegion ({ 100, 140 });
 
         log.refresh();
