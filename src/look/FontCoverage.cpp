@@ -134,8 +134,9 @@ juce::String FontCoverage::drawableText (const juce::String& text) const
 juce::String FontCoverage::drawableText (const juce::String& text, std::vector<int>& sourceIndices) const
 {
     sourceIndices.clear();
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
+    // Appending to a juce::String finds its end each time: collect the code
+    // points first, so that a long log costs its length, not its square.
+    std::vector<juce::juce_wchar> result;
 
     bool afterReplacement = false;
     int index = 0;
@@ -151,18 +152,19 @@ juce::String FontCoverage::drawableText (const juce::String& text, std::vector<i
         {
             afterReplacement = false;
             sourceIndices.push_back (index);
-            result += c;
+            result.push_back (c);
         }
         else
         {
             afterReplacement = true;
             sourceIndices.push_back (index);
-            result += replacement;
+            result.push_back (replacement);
         }
     }
 
     sourceIndices.push_back (index);
-    return result;
+    result.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (result.data()));
 }
 
 juce::String drawableText (const juce::Font& font, const juce::String& text)

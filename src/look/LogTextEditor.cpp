@@ -13,7 +13,29 @@ LogTextEditor::LogTextEditor()
 void LogTextEditor::setLogText (const juce::String& text)
 {
     logText = text;
-    setText (FontCoverage::forFont (getFont()).drawableText (text, logIndices), juce::dontSendNotification);
+    std::vector<int> shownIndices;
+    const auto shown = FontCoverage::forFont (getFont()).drawableText (text, shownIndices);
+
+    // The editor keeps a "\r\n" line end as "\n": the map skips the "\r" too,
+    // so that the editor's indices find their characters in the log.
+    std::vector<juce::juce_wchar> kept;
+    logIndices.clear();
+    size_t index = 0;
+
+    for (auto p = shown.getCharPointer(); ! p.isEmpty(); ++index)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c == '\r' && *p == '\n')
+            continue;
+
+        kept.push_back (c);
+        logIndices.push_back (shownIndices[index]);
+    }
+
+    logIndices.push_back (shownIndices.back());
+    kept.push_back (0);
+    setText (juce::String (juce::CharPointer_UTF32 (kept.data())), juce::dontSendNotification);
 }
 
 juce::String LogTextEditor::getSelectedLogText() const

@@ -1,20 +1,14 @@
 #include "look/FontCoverage.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace Norvane
 {
 namespace
 {
-    juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> codePoints)
-    {
-        juce::String text;
-
-        for (auto c : codePoints)
-            text += c;
-
-        return text;
-    }
+    using Testing::fromCodePoints;
 
     const FontCoverage& deskFace() { return FontCoverage::forFace ("JetBrains Mono", "Regular"); }
 

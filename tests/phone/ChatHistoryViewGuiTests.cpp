@@ -1,3 +1,6 @@
+#include "grid/MeterTestSupport.h"
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include "look/ThemeBroadcaster.h"
@@ -9,28 +12,7 @@ namespace Norvane
 {
 namespace
 {
-    juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> codePoints)
-    {
-        juce::String text;
-
-        for (auto c : codePoints)
-            text += c;
-
-        return text;
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
+    using Testing::fromCodePoints;
 
     /** The history's first row as drawn, inside its outline. */
     juce::Image firstRowOf (ChatHistoryView& history)
@@ -81,7 +63,7 @@ namespace
                 history.setSize (300, 100);
                 history.append ({ fromCodePoints (row.line) }, bold);
 
-                EXPECT_TRUE (samePixels (firstRowOf (history), firstRowDrawing (history, fromCodePoints (row.drawnAs), bold)))
+                EXPECT_TRUE (Testing::differences (firstRowOf (history), firstRowDrawing (history, fromCodePoints (row.drawnAs), bold)).empty())
                     << row.what << (bold ? ", bold" : ", plain");
                 EXPECT_EQ (history.getText(), fromCodePoints (row.line) + "\n") << row.what;
             }
