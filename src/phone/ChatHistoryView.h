@@ -5,6 +5,7 @@
 #include "look/FontCoverage.h"
 
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace Norvane
@@ -65,6 +66,7 @@ private:
     static constexpr int padding = 4;
 
     void wrap (Line& line) const;
+    float advanceOf (juce::juce_wchar c, bool bold) const;
     void updateScrollBar (bool keepNewestInView);
     void scrollBarMoved (juce::ScrollBar*, double) override;
     int rowHeight() const noexcept;
@@ -74,6 +76,7 @@ private:
     juce::Font boldFont;
     const FontCoverage& plainCoverage;
     const FontCoverage& boldCoverage;
+    mutable std::unordered_map<juce::juce_wchar, float> advances[2];   // plain, bold: at most the faces' repertoires
     std::deque<Line> lines;
     int totalRows = 0;
     juce::ScrollBar scrollBar { true };
