@@ -93,8 +93,9 @@ namespace
                 for (auto& c : fresh)
                     c = nextNeverDrawn (face);
 
+                // The last character is not a blank, which the log would trim.
                 for (int n = 0; n < charactersPerLine; ++n)
-                    line += n % 10 == 9 ? (juce::juce_wchar) ' ' : fresh[n % 10];
+                    line += n % 10 == 9 && n < charactersPerLine - 1 ? (juce::juce_wchar) ' ' : fresh[n % 10];
             }
             else
             {
