@@ -43,7 +43,7 @@ void EventLogComponent::refresh()
 
     if (text != lastText)
     {
-        editor.setText (text, juce::dontSendNotification);
+        editor.setLogText (text);
         lastText = text;
     }
 }

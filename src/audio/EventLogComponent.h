@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/QcEvent.h"
+#include "look/LogTextEditor.h"
 
 namespace Norvane
 {
@@ -31,7 +32,7 @@ public:
     /** What CLEAR LOG does to the log; set by the desk. */
     std::function<void()> onClear;
 
-    const juce::TextEditor& getEditor() const noexcept { return editor; }
+    const LogTextEditor& getEditor() const noexcept { return editor; }
     juce::TextButton& getClearButton() noexcept { return clearButton; }
 
 private:
@@ -40,7 +41,7 @@ private:
 
     const std::vector<QcEvent>* events;
     ThemeBroadcaster* theme;
-    juce::TextEditor editor;
+    LogTextEditor editor;   // channel names come from devices and receivers
     juce::TextButton clearButton { "CLEAR LOG" };
     juce::String lastText;
     int paintedLightMode = -1;

@@ -4,6 +4,7 @@
 #include "grid/MeterPainters.h"
 #include "grid/RfCellRules.h"
 #include "grid/SoloCellPainting.h"
+#include "look/FontCoverage.h"
 #include "look/Fonts.h"
 
 namespace Norvane
@@ -298,7 +299,8 @@ void drawCellText (juce::Graphics& g, const juce::String& text, juce::Rectangle<
     // misses anyway, and its look-up, which compares fonts and strings, cost
     // ten times the layout it saved.
     juce::GlyphArrangement arrangement;
-    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), true);
+    // Labels and names come from devices, receivers and presets.
+    arrangement.addCurtailedLineOfText (font, drawableText (font, text), 0.0f, 0.0f, area.getWidth(), true);
     arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
                                area.getHeight(), justification);
     arrangement.draw (g);

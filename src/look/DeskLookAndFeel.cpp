@@ -1,5 +1,6 @@
 #include "look/DeskLookAndFeel.h"
 
+#include "look/FontCoverage.h"
 #include "look/Fonts.h"
 
 namespace Norvane
@@ -23,6 +24,22 @@ juce::Font DeskLookAndFeel::getPopupMenuFont()
 juce::Font DeskLookAndFeel::getLabelFont (juce::Label& label)
 {
     return jetbrainsFont (std::min (14.0f, label.getFont().getHeight()), false);
+}
+
+void DeskLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                         bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                         const juce::String& text, const juce::String& shortcutKeyText,
+                                         const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                       drawableText (getPopupMenuFont(), text), shortcutKeyText, icon, textColour);
+}
+
+void DeskLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                 int& idealWidth, int& idealHeight)
+{
+    LookAndFeel_V4::getIdealPopupMenuItemSize (drawableText (getPopupMenuFont(), text), isSeparator,
+                                               standardMenuItemHeight, idealWidth, idealHeight);
 }
 
 void DeskLookAndFeel::setMenuPalette (const ThemePalette& palette)

@@ -20,6 +20,15 @@ public:
     juce::Font getPopupMenuFont() override;
     juce::Font getLabelFont (juce::Label& label) override;
 
+    /** Menu items name receivers and presets: a character the menu's face
+        lacks is measured and drawn as a replacement (FontCoverage). */
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+
     /** Colours popup menus from a palette. A menu keeps the colours of the
         moment it opened. Message thread. */
     void setMenuPalette (const ThemePalette& palette);

@@ -1,9 +1,15 @@
 #include "phone/ChatHistoryView.h"
 
+#include "look/Fonts.h"
+
 namespace Norvane
 {
 
 ChatHistoryView::ChatHistoryView()
+    : plainFont (jetbrainsFont (14.0f, false)),
+      boldFont (jetbrainsFont (14.0f, true)),
+      plainCoverage (FontCoverage::forFont (plainFont)),
+      boldCoverage (FontCoverage::forFont (boldFont))
 {
     scrollBar.setAutoHide (false);
     scrollBar.addListener (this);
@@ -26,10 +32,25 @@ float ChatHistoryView::wrapWidth() const noexcept
     return juce::jmax (1.0f, (float) (getWidth() - scrollBar.getWidth() - 2 * padding));
 }
 
+float ChatHistoryView::advanceOf (juce::juce_wchar c, bool bold) const
+{
+    // JUCE finds a glyph beyond ASCII by walking every glyph its face has
+    // loaded: a line of the face's whole repertoire cost a walk per
+    // character. Each character's advance is asked of the font once.
+    auto& known = advances[bold ? 1 : 0];
+
+    if (const auto found = known.find (c); found != known.end())
+        return found->second;
+
+    const auto advance = getLineFont (bold).getStringWidthFloat (juce::String::charToString (c));
+    known.emplace (c, advance);
+    return advance;
+}
+
 void ChatHistoryView::wrap (Line& line) const
 {
     line.rows.clear();
-    const auto& text = line.text;
+    const auto& text = line.shown;
     const auto length = text.length();
 
     if (length == 0)
@@ -38,21 +59,24 @@ void ChatHistoryView::wrap (Line& line) const
         return;
     }
 
-    // One layout of the whole line gives every glyph's right edge; rows are
-    // then cut from it in a single pass.
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    getLineFont (line.bold).getGlyphPositions (text, glyphs, offsets);
-
-    // Indexing a UTF-8 string walks it from the start: read it once.
+    // Every glyph's right edge from the characters' advances (the face has no
+    // kerning, so that is where a layout puts them); rows are then cut from
+    // them in a single pass. Indexing a UTF-8 string walks it from the start:
+    // read it once.
+    std::vector<float> offsets { 0.0f };
     std::vector<bool> blanks;
+    offsets.reserve ((size_t) length + 1);
     blanks.reserve ((size_t) length);
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        blanks.push_back (juce::CharacterFunctions::isWhitespace (p.getAndAdvance()));
+    {
+        const auto c = p.getAndAdvance();
+        offsets.push_back (offsets.back() + advanceOf (c, line.bold));
+        blanks.push_back (juce::CharacterFunctions::isWhitespace (c));
+    }
 
     const auto width = wrapWidth();
-    const auto x = [&offsets] (int index) { return offsets.isEmpty() ? 0.0f : offsets[juce::jmin (index, offsets.size() - 1)]; };
+    const auto x = [&offsets] (int index) { return offsets[(size_t) juce::jmin (index, (int) offsets.size() - 1)]; };
     const auto isBlank = [&blanks] (int index) { return blanks[(size_t) index]; };
 
     int start = 0;
@@ -88,7 +112,7 @@ void ChatHistoryView::append (const juce::StringArray& texts, bool bold)
 
     for (int i = firstNew; i < texts.size(); ++i)
     {
-        Line line { texts[i], bold, {} };
+        Line line { texts[i], (bold ? boldCoverage : plainCoverage).drawableText (texts[i]), bold, {} };
         wrap (line);
         totalRows += (int) line.rows.size();
         lines.push_back (std::move (line));
@@ -184,7 +208,7 @@ void ChatHistoryView::paint (juce::Graphics& g)
         for (const auto& row : line.rows)
         {
             if (y + height > clip.getY() && y < clip.getBottom())
-                g.drawSingleLineText (line.text.substring (row.getStart(), row.getEnd()).trimEnd(),
+                g.drawSingleLineText (line.shown.substring (row.getStart(), row.getEnd()).trimEnd(),
                                       padding, y + (int) std::round (g.getCurrentFont().getAscent()));
 
             y += height;

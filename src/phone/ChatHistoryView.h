@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/FontCoverage.h"
+
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace Norvane
@@ -17,7 +20,13 @@ namespace Norvane
     chatting at its limit made each poll cost more than a frame. This view
     wraps each line once, when it arrives or the width changes, keeps the
     newest maxLines, and paints only the rows in view. Bold lines (the
-    desk's own) are drawn in the bold face. Message thread only. */
+    desk's own) are drawn in the bold face.
+
+    Lines draw in the desk's monospaced face, which has no kerning table (a
+    face with one makes JUCE walk the face's whole repertoire for every new
+    glyph), and a character the face lacks is laid out and drawn as one
+    replacement character (FontCoverage); getText keeps the lines as they
+    came. Message thread only. */
 class ChatHistoryView final : public juce::Component,
                               private juce::ScrollBar::Listener
 {
@@ -49,20 +58,25 @@ private:
     struct Line
     {
         juce::String text;
+        juce::String shown;                   // the text as the line's face draws it
         bool bold = false;
-        std::vector<juce::Range<int>> rows;   // character ranges, one per drawn row
+        std::vector<juce::Range<int>> rows;   // character ranges of shown, one per drawn row
     };
 
     static constexpr int padding = 4;
 
     void wrap (Line& line) const;
+    float advanceOf (juce::juce_wchar c, bool bold) const;
     void updateScrollBar (bool keepNewestInView);
     void scrollBarMoved (juce::ScrollBar*, double) override;
     int rowHeight() const noexcept;
     float wrapWidth() const noexcept;
 
-    juce::Font plainFont { 14.0f };
-    juce::Font boldFont { plainFont.boldened() };
+    juce::Font plainFont;
+    juce::Font boldFont;
+    const FontCoverage& plainCoverage;
+    const FontCoverage& boldCoverage;
+    mutable std::unordered_map<juce::juce_wchar, float> advances[2];   // plain, bold: at most the faces' repertoires
     std::deque<Line> lines;
     int totalRows = 0;
     juce::ScrollBar scrollBar { true };

@@ -1,5 +1,7 @@
 #include "rf/RawLogView.h"
 
+#include "look/FontCoverage.h"
+
 #include <cmath>
 
 namespace Norvane
@@ -15,8 +17,16 @@ RawLogView::RawLogView (const juce::String& text, juce::Font fontToUse)
       font (fontToUse),
       lineHeight ((int) std::ceil (fontToUse.getHeight()) + 2)
 {
-    // Widths from the font's advances, without a layout: cheap for a whole log.
+    // Receivers name channels in any script: a character the face lacks is
+    // measured and drawn as a replacement, never loaded as an empty glyph.
+    // Copies take the lines as logged.
+    const auto& coverage = FontCoverage::forFont (font);
+
     for (const auto& line : lines)
+        shownLines.add (coverage.drawableText (line));
+
+    // Widths from the font's advances, without a layout: cheap for a whole log.
+    for (const auto& line : shownLines)
         contentWidth = juce::jmax (contentWidth, (double) font.getStringWidthFloat (line));
 
     contentWidth += 2 * margin;
@@ -149,7 +159,7 @@ void RawLogView::paint (juce::Graphics& g)
         }
 
         g.setColour (textColour);
-        g.drawSingleLineText (lines[line], juce::roundToInt (x), juce::roundToInt ((float) y + ascent));
+        g.drawSingleLineText (shownLines[line], juce::roundToInt (x), juce::roundToInt ((float) y + ascent));
     }
 }
 

@@ -63,6 +63,7 @@ private:
     void showMenu();
 
     juce::StringArray lines;
+    juce::StringArray shownLines;   // the lines as the font's face draws them (FontCoverage)
     juce::Font font;
     int lineHeight;
     double contentWidth = 0.0;

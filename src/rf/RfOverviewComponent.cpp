@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grid/MeterPainters.h"
+#include "look/FontCoverage.h"
 #include "look/Fonts.h"
 #include "look/ThemeBroadcaster.h"
 #include "platform/Clock.h"
@@ -20,9 +21,11 @@ namespace
 
     enum Column { ch, channel, batt, runtime, rf, quality, ant, prep };
 
+    // Channel and transmitter names come from receivers: a character the face
+    // lacks is drawn as a replacement rather than loaded as an empty glyph.
     void drawLeft (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
     {
-        g.drawText (text, area, juce::Justification::centredLeft, true);
+        g.drawText (drawableText (g.getCurrentFont(), text), area, juce::Justification::centredLeft, true);
     }
 
     juce::Rectangle<float> centredBox (juce::Rectangle<float> column, float width, float height)

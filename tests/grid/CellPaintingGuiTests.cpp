@@ -201,6 +201,35 @@ namespace
         TextCase { "empty", "", textBox, 12.0f, false, juce::Justification::centredLeft, wholeImage }),
         [] (const testing::TestParamInfo<TextCase>& param) { return std::string (param.param.name); });
 
+    // Labels come from devices and presets in any script; the desk's face has
+    // Latin but no CJK or emoji.
+    TEST (CellPaint, CellTextDrawsEachCharacterItsFaceLacksAsOneReplacement)
+    {
+        using Testing::fromCodePoints;
+        const struct { const char* what; juce::String text, drawnAs; } cases[] = {
+            { "CJK", fromCodePoints ({ 'C', 'H', ' ', 0x4e2d, 0x6587 }), fromCodePoints ({ 'C', 'H', ' ', 0xfffd, 0xfffd }) },
+            { "emoji", fromCodePoints ({ 0x1f3a4, '1' }), fromCodePoints ({ 0xfffd, '1' }) },
+            { "accented Latin", fromCodePoints ({ 'J', 'o', 0xe9 }), fromCodePoints ({ 'J', 'o', 0xe9 }) },
+        };
+        const auto colour = juce::Colour (0xffe0d070);
+
+        for (const auto& c : cases)
+        {
+            const auto expected = Testing::renderImage (160, 40, juce::Colours::black, [&] (juce::Graphics& g)
+            {
+                g.setFont (jetbrainsFont (12.0f, true));
+                g.setColour (colour);
+                g.drawText (c.drawnAs, textBox, juce::Justification::centredLeft, true);
+            });
+            const auto actual = Testing::renderImage (160, 40, juce::Colours::black, [&] (juce::Graphics& g)
+            {
+                drawCellText (g, c.text, textBox, 12.0f, true, colour, juce::Justification::centredLeft);
+            });
+
+            EXPECT_TRUE (Testing::differences (expected, actual).empty()) << c.what;
+        }
+    }
+
     //==============================================================================
     constexpr int soloWidth = 800, soloHeight = 600;
 

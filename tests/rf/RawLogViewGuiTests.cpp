@@ -1,6 +1,7 @@
 #include "rf/RawReceiverLog.h"
 #include "rf/WireText.h"
 
+#include "grid/MeterTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,29 @@ namespace
         view->keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
         view->keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0));
         EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), logText());
+    }
+
+    TEST (RawLogView, ShowsLackedCharactersAsReplacementsAndCopiesThemAsLogged)
+    {
+        using Testing::fromCodePoints;
+        const auto logged = "9:05:07  << CHAN_NAME " + fromCodePoints ({ 0x4e2d, 0x6587, 'x', 0xac00, 0x1f3a4 });
+        const auto shown = "9:05:07  << CHAN_NAME " + fromCodePoints ({ 0xfffd, 0xfffd, 'x', 0xfffd, 0xfffd });
+        const auto paintOf = [] (RawLogView& view)
+        {
+            juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+            juce::Graphics g (image);
+            view.paintEntireComponent (g, false);
+            return image;
+        };
+
+        auto view = RawReceiverLog::makeView (logged);
+        auto expected = RawReceiverLog::makeView (shown);
+        EXPECT_TRUE (Testing::differences (paintOf (*view), paintOf (*expected)).empty());
+
+        view->keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+        view->keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0));
+        EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), logged);
+        EXPECT_EQ (view->getText(), logged);
     }
 
     TEST (RawLogView, PaintsTheSelectionOnlyOnSelectedLines)

@@ -289,6 +289,21 @@ namespace
         }
     }
 
+    TEST_F (RfOverviewPaint, ANameInAScriptTheFaceLacksIsDrawnWithReplacements)
+    {
+        const auto named = [] (const juce::String& name)
+        {
+            auto row = rowOf (1, 0);
+            row.name = name;
+            return std::vector<RfRow> { row };
+        };
+        using Testing::fromCodePoints;
+        const auto received = paint (false, 900, 300, named (fromCodePoints ({ 0xbcf4, 0xceec, ' ', 'L', 0x1f3a4 })));
+        const auto replaced = paint (false, 900, 300, named (fromCodePoints ({ 0xfffd, 0xfffd, ' ', 'L', 0xfffd })));
+
+        EXPECT_TRUE (Testing::differences (received, replaced).empty());
+    }
+
     TEST (RfOverviewLayout, ColumnsShareTheStrip)
     {
         const auto columns = RfOverviewComponent::layoutColumns ({ 10.0f, 5.0f, 1000.0f, 30.0f });

@@ -79,4 +79,14 @@ juce::Image renderImage (int width, int height, juce::Colour background,
     return image;
 }
 
+juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> codePoints)
+{
+    juce::String text;
+
+    for (auto c : codePoints)
+        text += c;
+
+    return text;
+}
+
 } // namespace Norvane::Testing

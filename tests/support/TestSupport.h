@@ -265,4 +265,7 @@ juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> pos
 juce::Image renderImage (int width, int height, juce::Colour background,
                          const std::function<void (juce::Graphics&)>& draw);
 
+/** A text made of the given Unicode code points. */
+juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> codePoints);
+
 } // namespace Norvane::Testing
