@@ -205,8 +205,9 @@ bool PhoneSession::watchRate()
 bool PhoneSession::publishStateAndChat()
 {
     const auto now = socketClockMs();
+    const bool chatPending = nextChat < pendingChat.size();
 
-    if (now - lastStateMs < stateIntervalMs || ! phoneIsKeepingUp())
+    if ((now - lastStateMs < stateIntervalMs && ! chatPending) || ! phoneIsKeepingUp())
         return true;
 
     lastStateMs = now;
@@ -217,13 +218,23 @@ bool PhoneSession::publishStateAndChat()
     if (! sendAnswer (PhoneMessages::state (names, levels)))
         return false;
 
-    const auto messages = server.getChatSince (lastChatSeq);
+    if (! chatPending)
+    {
+        pendingChat = server.getChatSince (lastChatSeq);
+        nextChat = 0;
 
-    if (messages.empty())
+        if (pendingChat.empty())
+            return true;
+
+        lastChatSeq = pendingChat.back().id;
+    }
+
+    // A long log goes out piece by piece, each after a state, so a phone on
+    // a slow link is never silent for long and sees the levels move on.
+    if (! phoneIsKeepingUp())
         return true;
 
-    lastChatSeq = messages.back().id;
-    return sendAnswer (PhoneMessages::chat (messages));
+    return sendAnswer (PhoneMessages::chat (pendingChat, nextChat));
 }
 
 bool PhoneSession::sendFormat()

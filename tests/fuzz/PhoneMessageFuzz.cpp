@@ -136,8 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     if (stored.empty())
         return 0;
 
-    const auto sent = PhoneMessages::chat (stored);
+    size_t next = 0;
+    const auto sent = PhoneMessages::chat (stored, next);
     Fuzz::require (Testing::isStrictJson (sent), "the chat sent to phones is strict JSON");
+    Fuzz::require (next == stored.size() && sent.size() <= PhoneMessages::maxPayloadBytes,
+                   "any line a phone can send fits a message of its own");
 
     const auto echoed = juce::JSON::parse (juce::String::fromUTF8 (sent.data(), (int) sent.size()));
     const auto& line = echoed.getProperty ("msgs", {})[0];
