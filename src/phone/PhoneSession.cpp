@@ -17,7 +17,6 @@ PhoneSession::PhoneSession (PhoneListenServer& owner, PhoneListenServer::Connect
       connection (link),
       socket (*link.socket),
       options (owner.options),
-      chatLines (owner.options.chatLines),
       audio ((size_t) samplesPerRead),
       pcm ((size_t) samplesPerRead * 2)
 {
@@ -50,6 +49,9 @@ void PhoneSession::run()
 
     if (listenChannel >= 0)
         server.ownership.release (myGeneration, server.onListenChannel);
+
+    if (authed)
+        server.chatAllowances.linkClosed (socket.getPeerAddress(), Clock::get().monotonicMs());
 }
 
 bool PhoneSession::shouldEnd() const
@@ -120,8 +122,8 @@ bool PhoneSession::handleMessage (const juce::var& message)
         return sendFormat();
     }
 
-    // A line beyond the link's allowance is dropped without an answer.
-    if (type == "chat" && chatLines.take (Clock::get().monotonicMs()))
+    // A line beyond the phone's allowance is dropped without an answer.
+    if (type == "chat" && server.chatAllowances.take (socket.getPeerAddress(), Clock::get().monotonicMs()))
         server.postChat (PhoneInput::phoneName (message.getProperty ("from", {})),
                          PhoneInput::phoneText (message.getProperty ("text", {})),
                          false);
@@ -156,7 +158,10 @@ bool PhoneSession::handleAuth (const juce::var& message)
 
     // From the first pairing on; a repeated auth does not restart the count.
     if (! authed)
+    {
         lastAcknowledgedMs = socketClockMs();
+        server.chatAllowances.linkOpened (address, now);
+    }
 
     authed = true;
     return sendAnswer (PhoneMessages::authOk) && sendFormat();

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "phone/ChatLineBucket.h"
 #include "phone/PhoneListenServer.h"
 
 namespace Norvane
@@ -71,7 +70,6 @@ private:
     std::vector<ChatMessage> pendingChat;   // fetched, from nextChat on not yet sent
     size_t nextChat = 0;
 
-    ChatLineBucket chatLines;
     size_t queuedAfterLastPass = 0;
     juce::int64 lastAcknowledgedMs = 0;
 
