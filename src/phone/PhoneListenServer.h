@@ -35,8 +35,8 @@ class PhoneSocket;
 
     The hooks are the desk's and are called on connection threads; set them
     before start and leave them alone while the server runs. start, stop and
-    the destructor belong to the message thread; postChat and getChatSince
-    may be called from any thread. */
+    the destructor belong to the message thread; postChat and the chat
+    readers may be called from any thread. */
 class PhoneListenServer final
 {
 public:
