@@ -12,7 +12,7 @@ TAVIX_PACKAGES=(
     juce-modules-source
     libasound2-dev libjack-jackd2-dev jackd2
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-    libcurl4-gnutls-dev libpng-dev libjpeg-dev
+    libcurl4-gnutls-dev libpng-dev libjpeg-dev libicu-dev
     fonts-jetbrains-mono fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick xdotool openbox

@@ -8,7 +8,7 @@ namespace Norvane
 /** How many chat lines one phone link may post: a token bucket that holds at
     most `capacity` lines and refills at `linesPerSecond`. Someone typing on a
     phone never empties it; a phone that floods the desk is held to the
-    refill rate. Belongs to the one connection thread of its link. */
+    refill rate. One thread at a time. */
 class ChatLineBucket final
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace Norvane
 {
 
@@ -15,20 +17,17 @@ void ChatLog::post (const juce::String& from, const juce::String& text, bool fla
     const juce::ScopedLock sl (lock);
     messages.push_back ({ ++sequence, Clock::get().wallMs(), from, trimmedText.substring (0, maxTextLength), flash });
 
-    if (messages.size() > (size_t) maxMessages)
-        messages.erase (messages.begin(), messages.end() - maxMessages);
+    while (messages.size() > (size_t) keptForDesk)
+        messages.pop_front();
 }
 
-std::vector<ChatMessage> ChatLog::since (juce::int64 lastSeenId) const
+std::vector<ChatMessage> ChatLog::newestSince (juce::int64 lastSeenId, int newest) const
 {
     const juce::ScopedLock sl (lock);
-    std::vector<ChatMessage> result;
-
-    for (const auto& message : messages)
-        if (message.id > lastSeenId)
-            result.push_back (message);
-
-    return result;
+    auto first = messages.end() - std::min ((std::ptrdiff_t) newest, (std::ptrdiff_t) messages.size());
+    first = std::upper_bound (first, messages.end(), lastSeenId,
+                              [] (juce::int64 id, const ChatMessage& message) { return id < message.id; });
+    return { first, messages.end() };
 }
 
 } // namespace Norvane

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <deque>
 #include <vector>
 
 namespace Norvane
@@ -25,11 +26,18 @@ struct ChatMessage
 
 /** The newest chat messages, shared by the desk's chat window (message
     thread) and every phone connection (their own threads); every call takes
-    the log's lock. Outlives stops and starts of the phone server. */
+    the log's lock. Outlives stops and starts of the phone server.
+
+    Phones get the newest maxMessages. The desk's window polls, and between
+    two polls 64 phones can each post their burst and more; it reads from
+    the newest keptForDesk, more than its own history keeps, so whatever
+    arrives between two polls, the window shows what it would have shown
+    had it seen every line. */
 class ChatLog final
 {
 public:
     static constexpr int maxMessages = 200;
+    static constexpr int keptForDesk = 1024;
     static constexpr int maxTextLength = 400;
 
     ChatLog() = default;
@@ -38,12 +46,17 @@ public:
         maxTextLength characters, the sender is kept as given. */
     void post (const juce::String& from, const juce::String& text, bool flash);
 
-    /** Copies of every stored message with an id above lastSeenId, oldest first. */
-    std::vector<ChatMessage> since (juce::int64 lastSeenId) const;
+    /** Copies of the newest maxMessages with an id above lastSeenId, oldest first. */
+    std::vector<ChatMessage> since (juce::int64 lastSeenId) const { return newestSince (lastSeenId, maxMessages); }
+
+    /** The same from the newest keptForDesk, for the desk's own window. */
+    std::vector<ChatMessage> deskSince (juce::int64 lastSeenId) const { return newestSince (lastSeenId, keptForDesk); }
 
 private:
+    std::vector<ChatMessage> newestSince (juce::int64 lastSeenId, int newest) const;
+
     juce::CriticalSection lock;
-    std::vector<ChatMessage> messages;
+    std::deque<ChatMessage> messages;   // ids rise from front to back
     std::atomic<juce::int64> sequence { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (ChatLog)

@@ -80,22 +80,24 @@ void ChatView::onQuickReply (juce::TextButton& button)
 
 void ChatView::timerCallback()
 {
-    const auto messages = server->getChatSince (lastSeenId);
+    const auto messages = server->getDeskChatSince (lastSeenId);
 
     if (messages.empty())
         return;
 
+    // Lines the history would trim at once are neither wrapped nor kept.
+    static_assert (ChatLog::keptForDesk >= ChatHistoryView::maxLines);
+    lastSeenId = messages.back().id;
+    const auto skipped = messages.size() - std::min (messages.size(), (size_t) ChatHistoryView::maxLines);
+
     // Lines go in runs of one sender kind: the desk's own are bold.
-    for (size_t i = 0; i < messages.size();)
+    for (size_t i = skipped; i < messages.size();)
     {
         const bool fromDesk = messages[i].isFromDesk();
         juce::StringArray run;
 
         for (; i < messages.size() && messages[i].isFromDesk() == fromDesk; ++i)
-        {
             run.add (chatHistoryLine (messages[i]));
-            lastSeenId = std::max (lastSeenId, messages[i].id);
-        }
 
         history.append (run, fromDesk);
     }

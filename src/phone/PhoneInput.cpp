@@ -1,7 +1,11 @@
 #include "phone/PhoneInput.h"
 
+#include "phone/ChatLog.h"
 #include "phone/PhoneJson.h"
+#include "platform/ConfusableSkeleton.h"
 #include "platform/UnicodeCharacters.h"
+
+#include <unicode/uchar.h>
 
 #include <cmath>
 #include <string_view>
@@ -50,17 +54,43 @@ namespace
         return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
     }
 
-    /** True for a name that reads as nothing or as the desk's. */
+    juce::String capitalised (const juce::String& text)
+    {
+        juce::String result;
+        result.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            result += readAs (p.getAndAdvance());
+
+        return result;
+    }
+
+    /** A name as it is compared with the desk's: capitals, ASCII for the
+        full-width forms, then what it looks like (the confusable skeleton,
+        capitalised again for look-alikes of small letters). Nothing when
+        ICU gives no skeleton. */
+    std::optional<juce::String> lookOf (const juce::String& name)
+    {
+        const auto skeleton = ConfusableSkeleton::of (capitalised (name).trim());
+        return skeleton.has_value() ? std::optional (capitalised (*skeleton)) : std::nullopt;
+    }
+
+    /** True for a name that reads as nothing or as the desk's: the desk's
+        name, alone or followed by anything but a letter or digit ("DESK:",
+        "DESK [FLASH]"). Without a skeleton every name is taken for the
+        desk's: a phone then shows as PHONE, never as the desk. */
     bool isBlankOrTheDesks (const juce::String& name)
     {
-        juce::String folded;
-        folded.preallocateBytes (name.getNumBytesAsUTF8());
+        static const auto desk = lookOf (ChatMessage::deskSender);
+        const auto look = lookOf (name);
 
-        for (auto p = name.getCharPointer(); ! p.isEmpty();)
-            folded += readAs (p.getAndAdvance());
+        if (! desk.has_value() || ! look.has_value())
+            return true;
 
-        folded = folded.trim();
-        return folded.isEmpty() || folded == "DESK" || folded.startsWith ("DESK ");
+        if (look->trim().isEmpty() || *look == *desk)
+            return true;
+
+        return look->startsWith (*desk) && ! u_isalnum ((UChar32) (*look)[desk->length()]);
     }
 }
 

@@ -50,8 +50,10 @@ namespace PhoneInput
         default-ignorable character (they draw nothing, or only change how
         the character before them draws), trimmed, at most maxNameLength
         characters; "PHONE" when that is empty or would pass for the desk:
-        when, read without case, with every Unicode space as a blank and
-        full-width forms as ASCII, it is "DESK" or begins with "DESK ". */
+        when, read without case, with every Unicode space as a blank,
+        full-width forms as ASCII and look-alikes of other scripts and
+        styles as the letters they look like, it is "DESK", or "DESK"
+        followed by anything but a letter or digit ("DESK:", "DESK [FLASH]"). */
     juce::String phoneName (const juce::var& from);
 
     /** A phone's chat text: the property as text; control characters, the

@@ -21,7 +21,8 @@ PhoneListenServer::PhoneListenServer (int portToUse, PhoneServerOptions optionsT
     : configuredPort (portToUse),
       options (std::move (optionsToUse)),
       port (portToUse),
-      throttle (options.pairing)
+      throttle (options.pairing),
+      chatAllowances (options.chatLines)
 {
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "phone/ChatAllowances.h"
 #include "phone/ChatLog.h"
 #include "phone/PairingThrottle.h"
 #include "phone/PhoneChannelOwnership.h"
@@ -34,8 +35,8 @@ class PhoneSocket;
 
     The hooks are the desk's and are called on connection threads; set them
     before start and leave them alone while the server runs. start, stop and
-    the destructor belong to the message thread; postChat and getChatSince
-    may be called from any thread. */
+    the destructor belong to the message thread; postChat and the chat
+    readers may be called from any thread. */
 class PhoneListenServer final
 {
 public:
@@ -75,6 +76,7 @@ public:
 
     void postChat (const juce::String& from, const juce::String& text, bool flash) { chatLog.post (from, text, flash); }
     std::vector<ChatMessage> getChatSince (juce::int64 lastSeenId) const { return chatLog.since (lastSeenId); }
+    std::vector<ChatMessage> getDeskChatSince (juce::int64 lastSeenId) const { return chatLog.deskSince (lastSeenId); }
 
 private:
     friend class PhoneSession;
@@ -117,6 +119,7 @@ private:
 
     PhoneChannelOwnership ownership;
     PairingThrottle throttle;
+    ChatAllowances chatAllowances;
     ChatLog chatLog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhoneListenServer)

@@ -9,6 +9,7 @@ namespace
 {
     constexpr double fallbackRate = 48000.0;
     constexpr double highestRate = 1.0e6;
+    constexpr double levelLimitDb = 1000.0;
 
     void appendUtf8 (std::string& out, juce::juce_wchar c)
     {
@@ -31,39 +32,51 @@ namespace
     }
 }
 
-void appendString (std::string& out, const juce::String& text)
+void appendString (std::string& out, const juce::String& text, size_t maxBytes)
 {
     static constexpr char hexDigits[] = "0123456789abcdef";
+
+    if (maxBytes < 2)
+        return;
+
+    const auto start = out.size();
     out.push_back ('"');
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
+        std::string piece;
 
         switch (c)
         {
-            case '"':  out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':  piece = "\\\""; break;
+            case '\\': piece = "\\\\"; break;
+            case '\n': piece = "\\n"; break;
+            case '\r': piece = "\\r"; break;
+            case '\t': piece = "\\t"; break;
             default:
                 if (c < 0x20 || c == 0x2028 || c == 0x2029)
                 {
-                    out += "\\u";
+                    piece = "\\u";
 
                     for (int shift = 12; shift >= 0; shift -= 4)
-                        out.push_back (hexDigits[(c >> shift) & 0xf]);
+                        piece.push_back (hexDigits[(c >> shift) & 0xf]);
                 }
                 else if ((c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
                 {
-                    appendUtf8 (out, 0xfffd);   // no valid UTF-8 exists for these
+                    appendUtf8 (piece, 0xfffd);   // no valid UTF-8 exists for these
                 }
                 else
                 {
-                    appendUtf8 (out, c);
+                    appendUtf8 (piece, c);
                 }
         }
+
+        // The closing quote must still fit.
+        if (out.size() - start + piece.size() + 1 > maxBytes)
+            break;
+
+        out += piece;
     }
 
     out.push_back ('"');
@@ -88,8 +101,14 @@ std::string format (double sampleRate)
 std::string state (const juce::StringArray& names, const juce::Array<float>& levels)
 {
     std::string out = R"({"type":"state","channels":[)";
+    const int count = juce::jmin (names.size(), maxStateChannels);
 
-    for (int k = 0; k < names.size(); ++k)
+    // Each label gets an equal share of what the numbers and punctuation
+    // leave of a frame: {"i":63,"name":,"db":-1000.00}, and a comma.
+    constexpr size_t longestEntryWithoutName = 31;
+    const auto nameBytes = count == 0 ? 0 : (maxPayloadBytes - out.size() - 2) / (size_t) count - longestEntryWithoutName;
+
+    for (int k = 0; k < count; ++k)
     {
         auto db = k < levels.size() ? levels.getUnchecked (k) : silentDb;
 
@@ -102,9 +121,9 @@ std::string state (const juce::StringArray& names, const juce::Array<float>& lev
         out += R"({"i":)";
         appendInteger (out, k);
         out += R"(,"name":)";
-        appendString (out, names[k]);
+        appendString (out, names[k], nameBytes);
         out += R"(,"db":)";
-        appendNumber (out, db, 2);
+        appendNumber (out, juce::jlimit (-levelLimitDb, levelLimitDb, (double) db), 2);
         out.push_back ('}');
     }
 
@@ -112,27 +131,45 @@ std::string state (const juce::StringArray& names, const juce::Array<float>& lev
     return out;
 }
 
-std::string chat (const std::vector<ChatMessage>& messages)
+std::string chat (const std::vector<ChatMessage>& messages, size_t& next)
 {
+    static constexpr std::string_view closing = "]}";
     std::string out = R"({"type":"chat","msgs":[)";
+    const auto opening = out.size();
+    std::string entry;
 
-    for (size_t k = 0; k < messages.size(); ++k)
+    for (; next < messages.size(); ++next)
     {
-        const auto& message = messages[k];
+        const auto& message = messages[next];
 
-        if (k > 0)
+        entry.clear();
+        entry += R"({"from":)";
+        appendString (entry, message.from);
+        entry += R"(,"text":)";
+        appendString (entry, message.text);
+        entry += R"(,"t":)";
+        appendInteger (entry, message.timeMs);
+        entry += message.flash ? R"(,"flash":true)" : R"(,"flash":false)";
+        entry += message.isFromDesk() ? R"(,"desk":true})" : "}";
+
+        const bool first = out.size() == opening;
+        const auto size = out.size() + (first ? 0 : 1) + entry.size() + closing.size();
+
+        if (size > maxPayloadBytes)
+        {
+            if (first)
+                continue;
+
+            break;
+        }
+
+        if (! first)
             out.push_back (',');
 
-        out += R"({"from":)";
-        appendString (out, message.from);
-        out += R"(,"text":)";
-        appendString (out, message.text);
-        out += R"(,"t":)";
-        appendInteger (out, message.timeMs);
-        out += message.flash ? R"(,"flash":true})" : R"(,"flash":false})";
+        out += entry;
     }
 
-    out += "]}";
+    out += closing;
     return out;
 }
 

@@ -32,7 +32,7 @@ struct PhoneServerOptions
     size_t maxPhoneBacklogBytes = 64 * 1024;         // beyond this, audio and state are skipped whole
     juce::int64 stalledLinkMs = 10000;               // a paired link whose phone acknowledges nothing ends
 
-    ChatLineBucket::Rules chatLines;                 // chat lines one link may post
+    ChatLineBucket::Rules chatLines;                 // chat lines one phone address may post
 
     int acceptBackoffMs = 50;                        // after an accept error
 

@@ -17,7 +17,6 @@ PhoneSession::PhoneSession (PhoneListenServer& owner, PhoneListenServer::Connect
       connection (link),
       socket (*link.socket),
       options (owner.options),
-      chatLines (owner.options.chatLines),
       audio ((size_t) samplesPerRead),
       pcm ((size_t) samplesPerRead * 2)
 {
@@ -50,6 +49,9 @@ void PhoneSession::run()
 
     if (listenChannel >= 0)
         server.ownership.release (myGeneration, server.onListenChannel);
+
+    if (authed)
+        server.chatAllowances.linkClosed (socket.getPeerAddress(), Clock::get().monotonicMs());
 }
 
 bool PhoneSession::shouldEnd() const
@@ -120,8 +122,8 @@ bool PhoneSession::handleMessage (const juce::var& message)
         return sendFormat();
     }
 
-    // A line beyond the link's allowance is dropped without an answer.
-    if (type == "chat" && chatLines.take (Clock::get().monotonicMs()))
+    // A line beyond the phone's allowance is dropped without an answer.
+    if (type == "chat" && server.chatAllowances.take (socket.getPeerAddress(), Clock::get().monotonicMs()))
         server.postChat (PhoneInput::phoneName (message.getProperty ("from", {})),
                          PhoneInput::phoneText (message.getProperty ("text", {})),
                          false);
@@ -156,7 +158,10 @@ bool PhoneSession::handleAuth (const juce::var& message)
 
     // From the first pairing on; a repeated auth does not restart the count.
     if (! authed)
+    {
         lastAcknowledgedMs = socketClockMs();
+        server.chatAllowances.linkOpened (address, now);
+    }
 
     authed = true;
     return sendAnswer (PhoneMessages::authOk) && sendFormat();
@@ -205,8 +210,9 @@ bool PhoneSession::watchRate()
 bool PhoneSession::publishStateAndChat()
 {
     const auto now = socketClockMs();
+    const bool chatPending = nextChat < pendingChat.size();
 
-    if (now - lastStateMs < stateIntervalMs || ! phoneIsKeepingUp())
+    if ((now - lastStateMs < stateIntervalMs && ! chatPending) || ! phoneIsKeepingUp())
         return true;
 
     lastStateMs = now;
@@ -217,13 +223,23 @@ bool PhoneSession::publishStateAndChat()
     if (! sendAnswer (PhoneMessages::state (names, levels)))
         return false;
 
-    const auto messages = server.getChatSince (lastChatSeq);
+    if (! chatPending)
+    {
+        pendingChat = server.getChatSince (lastChatSeq);
+        nextChat = 0;
 
-    if (messages.empty())
+        if (pendingChat.empty())
+            return true;
+
+        lastChatSeq = pendingChat.back().id;
+    }
+
+    // A long log goes out piece by piece, each after a state, so a phone on
+    // a slow link is never silent for long and sees the levels move on.
+    if (! phoneIsKeepingUp())
         return true;
 
-    lastChatSeq = messages.back().id;
-    return sendAnswer (PhoneMessages::chat (messages));
+    return sendAnswer (PhoneMessages::chat (pendingChat, nextChat));
 }
 
 bool PhoneSession::sendFormat()

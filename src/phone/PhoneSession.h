@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "phone/ChatLineBucket.h"
 #include "phone/PhoneListenServer.h"
 
 namespace Norvane
@@ -16,11 +15,13 @@ namespace Norvane
     channel choice, the audio stream, labels and levels every 350 ms, chat.
     Lives on its connection's thread for as long as the link does.
 
-    Sends come in two kinds. Answers (authok, authfail, format, pong, chat)
+    Sends come in two kinds. Answers (authok, authfail, format, pong)
     always go out whole, or the link ends when the phone takes none of a
     started frame within the send deadline. Audio and state frames are
     skipped whole while the phone lags behind, so a slow phone loses audio,
-    never the sync of the stream.
+    never the sync of the stream. Chat waits while the phone lags, and goes
+    out in pieces of whole lines, a state before each, so no message is
+    longer than PhoneMessages::maxPayloadBytes.
 
     A paired link whose phone acknowledges nothing of what is queued for it
     (gone without a word, a frozen tab, a suspended browser) ends after
@@ -66,8 +67,9 @@ private:
     juce::int64 connectedMs = 0;
     double lastRate = 0.0;
     juce::int64 lastChatSeq = 0;
+    std::vector<ChatMessage> pendingChat;   // fetched, from nextChat on not yet sent
+    size_t nextChat = 0;
 
-    ChatLineBucket chatLines;
     size_t queuedAfterLastPass = 0;
     juce::int64 lastAcknowledgedMs = 0;
 

@@ -3,6 +3,7 @@
 #include "phone/ChatLog.h"
 #include "phone/PhoneInput.h"
 #include "phone/PhoneMessages.h"
+#include "platform/ConfusableSkeleton.h"
 #include "platform/UnicodeCharacters.h"
 #include "support/StrictJson.h"
 
@@ -116,6 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     const auto text = PhoneInput::phoneText (message.getProperty ("text", {}));
 
     Fuzz::require (! name.equalsIgnoreCase ("DESK"), "a phone never speaks as the desk");
+
+    if (const auto look = ConfusableSkeleton::of (name.toUpperCase()))
+    {
+        const auto upper = look->toUpperCase();
+        Fuzz::require (upper != "DESK" && ! (upper.startsWith ("DESK") && juce::String (" :.[-!").containsChar (upper[4])),
+                       "no phone's name looks like the desk's, in any script or style");
+    }
     Fuzz::require (name.isNotEmpty() && name == name.trim() && name.length() <= PhoneInput::maxNameLength,
                    "a phone's name is trimmed, not empty and short");
     Fuzz::require (! hasControlCharacter (name) && ! hasControlCharacter (text), "no control characters reach the chat");
@@ -136,8 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     if (stored.empty())
         return 0;
 
-    const auto sent = PhoneMessages::chat (stored);
+    size_t next = 0;
+    const auto sent = PhoneMessages::chat (stored, next);
     Fuzz::require (Testing::isStrictJson (sent), "the chat sent to phones is strict JSON");
+    Fuzz::require (next == stored.size() && sent.size() <= PhoneMessages::maxPayloadBytes,
+                   "any line a phone can send fits a message of its own");
 
     const auto echoed = juce::JSON::parse (juce::String::fromUTF8 (sent.data(), (int) sent.size()));
     const auto& line = echoed.getProperty ("msgs", {})[0];

@@ -61,5 +61,37 @@ namespace
         EXPECT_EQ (newer.back(), 201);
         EXPECT_TRUE (log.since (201).empty());
     }
+
+    TEST (ChatLog, TheDeskReadsEveryLineOfABurstFromEveryPhoneWhilePhonesGetTheNewest200)
+    {
+        ChatLog log;
+        log.post ("DESK", "before", false);
+        const auto lastSeen = log.deskSince (0).back().id;
+
+        // 64 phones, ten lines each, between two polls of the desk's window.
+        for (int line = 0; line < 10; ++line)
+            for (int phone = 0; phone < 64; ++phone)
+                log.post ("P" + juce::String (phone), juce::String (line), false);
+
+        const auto forDesk = log.deskSince (lastSeen);
+        ASSERT_EQ (forDesk.size(), 640u);
+
+        for (size_t i = 0; i < forDesk.size(); ++i)
+        {
+            ASSERT_EQ (forDesk[i].id, lastSeen + 1 + (juce::int64) i);
+            ASSERT_EQ (forDesk[i].from, "P" + juce::String (i % 64));
+            ASSERT_EQ (forDesk[i].text, juce::String (i / 64));
+        }
+
+        const auto forPhones = log.since (0);
+        ASSERT_EQ (forPhones.size(), (size_t) ChatLog::maxMessages);
+        EXPECT_EQ (forPhones.front().id, forDesk.back().id - ChatLog::maxMessages + 1);
+
+        // The desk's share is bounded too.
+        for (int i = 0; i < ChatLog::keptForDesk; ++i)
+            log.post ("DESK", "more", false);
+
+        EXPECT_EQ (log.deskSince (0).size(), (size_t) ChatLog::keptForDesk);
+    }
 }
 } // namespace Norvane

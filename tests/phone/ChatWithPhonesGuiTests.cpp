@@ -4,6 +4,8 @@
 #include "support/PhoneServerFixture.h"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace Norvane
 {
@@ -67,6 +69,49 @@ namespace
         });
         EXPECT_TRUE (shown) << view.getHistory().getText();
         EXPECT_TRUE (view.getHistory().getText().contains ("DESK [FLASH]:  LINE CHECK\n"));
+    }
+
+    TEST_F (ChatWithPhonesTest, EveryBurstOfEveryPhoneBetweenTwoPollsReachesTheWindowInOrder)
+    {
+        ThemeBroadcaster theme;
+        ChatView view { server.get(), &theme };
+        view.pollChat();
+
+        std::vector<std::unique_ptr<Testing::PhoneTestClient>> phones;
+
+        for (int k = 0; k < PhoneServerOptions().maxConnections; ++k)
+            phones.push_back (pairedPhone ("127.0.1." + juce::String (k + 1)));
+
+        for (int line = 0; line < 10; ++line)
+            for (size_t k = 0; k < phones.size(); ++k)
+                phones[k]->sendText (R"({"type":"chat","from":"P)" + std::to_string (k) + R"(","text":"line )" + std::to_string (line) + "\"}");
+
+        const auto expected = 10 * phones.size();
+        ASSERT_TRUE (Testing::eventually ([&] { return server->getDeskChatSince (0).size() == expected; }, 5000))
+            << server->getDeskChatSince (0).size() << " lines stored";
+
+        view.pollChat();
+
+        // The window keeps its newest lines: exactly those, as stored.
+        const auto stored = server->getDeskChatSince (0);
+        juce::String wanted;
+
+        for (auto i = stored.size() - (size_t) ChatHistoryView::maxLines; i < stored.size(); ++i)
+            wanted << chatHistoryLine (stored[i]) << "\n";
+
+        EXPECT_EQ (view.getHistory().getText(), wanted);
+
+        // Each phone's lines stay in the order it sent them.
+        std::map<juce::String, int> lastLine;
+
+        for (const auto& message : stored)
+        {
+            const auto line = message.text.fromLastOccurrenceOf (" ", false, false).getIntValue();
+            EXPECT_EQ (line, lastLine.count (message.from) == 0 ? 0 : lastLine[message.from] + 1) << message.from;
+            lastLine[message.from] = line;
+        }
+
+        EXPECT_EQ (lastLine.size(), phones.size());
     }
 }
 }

@@ -234,7 +234,7 @@ namespace
         NameCase { utf8 ("\xc2\xad" "D\xe2\x81\xa0" "E\xe2\x80\xaeSK\xef\xbb\xbf"), "PHONE" },   // soft hyphen, word joiner, override, BOM
         NameCase { utf8 ("\xe1\xa0\x8e" "DESK\xe2\x80\x8d"), "PHONE" },                 // U+180E, zero-width joiner
         NameCase { utf8 ("\xef\xbc\xa4\xef\xbc\xa5\xef\xbc\xb3\xef\xbc\xab"), "PHONE" },   // full-width DESK
-        NameCase { utf8 ("\xef\xbd\x84\xef\xbd\x85\xef\xbd\x93\xef\xbd\x8b\xef\xbc\x81"), "\xef\xbd\x84\xef\xbd\x85\xef\xbd\x93\xef\xbd\x8b\xef\xbc\x81" },   // "desk!" full-width
+        NameCase { utf8 ("\xef\xbd\x84\xef\xbd\x85\xef\xbd\x93\xef\xbd\x8b\xef\xbc\x81"), "PHONE" },   // "desk!" full-width
         NameCase { utf8 ("DESK\xe3\x80\x80" "2"), "PHONE" },                               // ideographic space
         NameCase { utf8 ("DESK\xc2\xa0[FLASH]"), "PHONE" },                             // no-break space
         NameCase { utf8 ("\xe2\x80\x83" "desk\xe2\x80\xaf"), "PHONE" },                   // em space, narrow no-break space
@@ -249,6 +249,17 @@ namespace
         NameCase { utf8 ("DESK\xe3\x85\xa4"), "PHONE" },                               // Hangul filler
         NameCase { utf8 ("D\xf3\xa0\x81\x81" "ESK\xe1\xa0\x8b"), "PHONE" },            // a tag, a Mongolian selector
         NameCase { utf8 ("\xd8\x9c" "DESK\xf0\x9d\x85\xb3"), "PHONE" },                // Arabic letter mark, musical format
+        NameCase { "DESK:", "PHONE" },                                                // DESK, then neither letter nor digit
+        NameCase { "desk.", "PHONE" },
+        NameCase { "DESK:EVACUATE", "PHONE" },
+        NameCase { utf8 ("DESK\xc3\xa9"), "DESK\xc3\xa9" },                                 // DESK, then a letter
+        NameCase { utf8 ("D\xd0\x95SK"), "PHONE" },                                     // Cyrillic capital Ie
+        NameCase { utf8 ("d\xd0\xb5sk: EVACUATE"), "PHONE" },                           // Cyrillic small ie
+        NameCase { utf8 ("D\xce\x95S\xce\x9a"), "PHONE" },                               // Greek Epsilon and Kappa
+        NameCase { utf8 ("\xf0\x9d\x97\x97\xf0\x9d\x97\x98\xf0\x9d\x97\xa6\xf0\x9d\x97\x9e"), "PHONE" },   // mathematical sans-serif bold
+        NameCase { utf8 ("\xf0\x9d\x97\x97\xf0\x9d\x97\x98\xf0\x9d\x97\xa6\xf0\x9d\x97\x9e\xf0\x9d\x9f\xae"),
+                   "\xf0\x9d\x97\x97\xf0\x9d\x97\x98\xf0\x9d\x97\xa6\xf0\x9d\x97\x9e\xf0\x9d\x9f\xae" },   // the same with a bold 2, like DESK2
+        NameCase { utf8 ("\xd0\xa1\xd1\x86\xd0\xb5\xd0\xbd\xd0\xb0"), "\xd0\xa1\xd1\x86\xd0\xb5\xd0\xbd\xd0\xb0" },   // Cyrillic names are shown as sent
         NameCase { utf8 ("Stage\xe2\xa0\x80Left"), "Stage Left" },
         NameCase { utf8 ("A\nB\x07" "C"), "A B C" },
         NameCase { "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGHIJKLMNOPQRSTUVWX" }));

@@ -57,6 +57,27 @@ namespace
         EXPECT_EQ (server->getChatSince (0).back().from, "FOH");
     }
 
+    TEST_F (ChatAllowance, APhoneThatReconnectsAfterEveryBurstGetsNoNewBurst)
+    {
+        const std::string line = R"({"type":"chat","from":"AGAIN","text":"once more"})";
+
+        // A new link every half second for five seconds, each posting ten lines.
+        for (int link = 0; link <= 10; ++link)
+        {
+            if (link > 0)
+                clock.advance (500);
+
+            auto phone = pairedPhone ("127.0.0.2");
+
+            for (int i = 0; i < 10; ++i)
+                phone->sendText (line);
+
+            ASSERT_TRUE (handledSoFar (*phone));
+        }
+
+        EXPECT_EQ (server->getChatSince (0).size(), 10u + 4u * 5u);
+    }
+
     //==============================================================================
     /** Links whose phones stop reading, with a small receive buffer so that
         they soon stop acknowledging, and a stall time shortened from the

@@ -2,6 +2,8 @@
 #include "support/PhoneServerFixture.h"
 #include "support/StrictJson.h"
 
+#include "phone/PhoneMessages.h"
+
 #include <thread>
 
 namespace Norvane
@@ -264,6 +266,141 @@ namespace
 
         EXPECT_GT (audioFrames, 10u);
         EXPECT_TRUE (streamsChannel (*client, 9));   // and the stream carries on
+    }
+
+    /** A phone on a slow link: it takes about bytesPerSecond from the socket,
+        a little at a time, and notes when each message is complete. */
+    class SlowReader
+    {
+    public:
+        struct Message
+        {
+            juce::int64 completedMs = 0;
+            int opcode = -1;
+            std::string payload;
+        };
+
+        SlowReader (PhoneTestClient& clientToUse, int bytesPerSecond)
+            : client (clientToUse), bytesPerStep ((size_t) bytesPerSecond * stepMs / 1000) {}
+
+        /** Reads until done says so or timeoutMs pass; false on timeout or a closed link. */
+        template <typename Done>
+        bool readUntil (Done done, int timeoutMs)
+        {
+            const auto deadline = socketClockMs() + timeoutMs;
+            std::vector<char> chunk (bytesPerStep);
+
+            while (! done (messages))
+            {
+                if (socketClockMs() >= deadline)
+                    return false;
+
+                const auto n = client.raw().readSome (chunk.data(), (int) chunk.size());
+
+                if (n != PhoneSocket::readNothingYet && n <= 0)
+                    return false;
+
+                if (n > 0)
+                    buffered.append (chunk.data(), (size_t) n);
+
+                takeCompleteFrames();
+                juce::Thread::sleep (stepMs);
+            }
+
+            return true;
+        }
+
+        std::vector<Message> messages;
+
+    private:
+        static constexpr int stepMs = 20;
+
+        void takeCompleteFrames()
+        {
+            for (;;)
+            {
+                if (buffered.size() < 2)
+                    return;
+
+                const auto byte = [this] (size_t i) { return (std::uint64_t) (std::uint8_t) buffered[i]; };
+                std::uint64_t length = byte (1) & 0x7f;
+                size_t header = 2;
+
+                if (length >= 126)
+                {
+                    const size_t extra = length == 126 ? 2 : 8;
+
+                    if (buffered.size() < 2 + extra)
+                        return;
+
+                    length = 0;
+
+                    for (size_t i = 0; i < extra; ++i)
+                        length = (length << 8) | byte (2 + i);
+
+                    header += extra;
+                }
+
+                if (buffered.size() < header + length)
+                    return;
+
+                messages.push_back ({ socketClockMs(), (int) (byte (0) & 0x0f), buffered.substr (header, (size_t) length) });
+                buffered.erase (0, header + (size_t) length);
+            }
+        }
+
+        PhoneTestClient& client;
+        const size_t bytesPerStep;
+        std::string buffered;
+    };
+
+    TEST_F (PhoneSession, APhoneOnASlowLinkGetsAFullLogInPiecesWithoutLongSilences)
+    {
+        const auto lineText = [] (int i) { return juce::String (i).paddedLeft ('0', 3) + juce::String::repeatedString ("x", 397); };
+
+        for (int i = 0; i < ChatLog::maxMessages; ++i)
+            server->postChat (i % 10 == 0 ? "DESK" : "Stage " + juce::String (i % 7), lineText (i), false);
+
+        PhoneTestClient client (port(), "127.0.0.1", 8192);
+        ASSERT_TRUE (client.connectAndPair (server->getPairingCode()));
+
+        juce::StringArray lines;
+        SlowReader reader (client, 25000);
+
+        const auto allLinesIn = [&lines] (const std::vector<SlowReader::Message>& messages)
+        {
+            lines.clear();
+
+            for (const auto& message : messages)
+            {
+                const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (message.payload.data(), (int) message.payload.size()));
+
+                if (auto* msgs = parsed.getProperty ("msgs", {}).getArray())
+                    for (const auto& line : *msgs)
+                        lines.add (line.getProperty ("text", {}).toString());
+            }
+
+            return lines.size() >= ChatLog::maxMessages;
+        };
+
+        ASSERT_TRUE (reader.readUntil (allLinesIn, 30000)) << lines.size() << " lines arrived";
+
+        ASSERT_EQ (lines.size(), ChatLog::maxMessages);
+
+        for (int i = 0; i < lines.size(); ++i)
+            ASSERT_EQ (lines[i], lineText (i)) << "line " << i;
+
+        juce::int64 longestGap = 0;
+
+        for (size_t i = 0; i < reader.messages.size(); ++i)
+        {
+            EXPECT_LE (reader.messages[i].payload.size(), PhoneMessages::maxPayloadBytes);
+
+            if (i > 0)
+                longestGap = std::max (longestGap, reader.messages[i].completedMs - reader.messages[i - 1].completedMs);
+        }
+
+        EXPECT_LE (longestGap, 1500) << "ms between two messages";
     }
 }
 } // namespace Norvane

@@ -15,6 +15,8 @@
 //   stop / start        the two halves of restart
 //   chat TEXT           a chat line from the desk
 //   page TEXT           a page from the desk (phones blink)
+//   phonechat NAME TEXT a chat line stored under NAME (no blanks) as a phone's,
+//                       the name taken as given
 //   name C TEXT         channel C's label (0-based) from now on
 //   level C DB          channel C's level from now on instead of its meter
 //   lastchat            "lastchat FROM: TEXT" of the newest chat message
@@ -249,6 +251,11 @@ int main (int argc, char** argv)
         else if (command == "chat" || command == "page")
         {
             server.postChat (Norvane::ChatMessage::deskSender, rest, command == "page");
+            std::cout << "posted\n";
+        }
+        else if (command == "phonechat")
+        {
+            server.postChat (rest.upToFirstOccurrenceOf (" ", false, false), argument, false);
             std::cout << "posted\n";
         }
         else if (command == "lastchat")

@@ -250,6 +250,32 @@ test("chat goes both ways, as plain text, with a 200-character input", async () 
   assert.equal(await text(page, "#messages div:first-child"), "DESK: line 2");
 });
 
+test("the desk's sender is bold in the accent colour and a phone's is plain, whatever name it bears", async () => {
+  const { page } = await open();
+
+  await harness.command("chat EVACUATE NOW");
+  await harness.command("phonechat D\u0415SK EVACUATE NOW");   // a Cyrillic Ie
+  await until(page, () => document.getElementById("messages").children.length >= 2);
+
+  const lines = page.locator("#messages div");
+  const [desk, phone] = [lines.nth(0), lines.nth(1)];
+  assert.equal(await desk.textContent(), "DESK: EVACUATE NOW");
+  assert.equal(await phone.textContent(), "D\u0415SK: EVACUATE NOW");
+
+  const senderLook = (line) => line.locator(":first-child").evaluate((sender) => {
+    const style = getComputedStyle(sender);
+    return { weight: Number(style.fontWeight), colour: style.color, lineColour: getComputedStyle(sender.parentElement).color };
+  });
+  const deskLook = await senderLook(desk);
+  const phoneLook = await senderLook(phone);
+  assert.ok(deskLook.weight >= 700, `desk sender weight ${deskLook.weight}`);
+  assert.notEqual(deskLook.colour, deskLook.lineColour);
+  assert.ok(phoneLook.weight < 700, `phone sender weight ${phoneLook.weight}`);
+  assert.equal(phoneLook.colour, phoneLook.lineColour);
+
+  assert.notDeepEqual(await desk.screenshot(), await phone.screenshot());
+});
+
 test("a page from the desk blinks over everything until tapped, or for six seconds", async () => {
   const { page } = await open();
   await harness.command("page Come to the desk");
