@@ -266,9 +266,9 @@ void AudioEngine::stopReplay (int ch)
     replay.stop (ch);
 }
 
-int AudioEngine::copyReplay (int ch, juce::AudioBuffer<float>& dst) const
+int AudioEngine::copyReplay (int ch, juce::AudioBuffer<float>& dst, int* sampleRate) const
 {
-    return replay.copy (ch, dst);
+    return replay.copy (ch, dst, sampleRate);
 }
 
 //==============================================================================
@@ -282,7 +282,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputs, 
     const InputMeter::BlockSettings settings { ChannelMeterState::holdClockNowMs(), peakHoldPermanent.load(),
                                                crackleSensitivity.load() };
     inputMeter.process (inputs, numInputs, numSamples, settings);
-    replay.writeInputs (inputs, numInputs, numSamples, sampleRate.load() > ReplayBank::decimateAboveHz);
+    replay.writeInputs (inputs, numInputs, numSamples, sampleRate.load());
 
     float* out0 = nullptr;
     float* out1 = nullptr;

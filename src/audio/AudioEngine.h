@@ -100,8 +100,9 @@ public:
     void stopReplay (int ch);
 
     /** ch's history, oldest first, as one channel of dst; returns its length
-        (0, dst untouched, when ch does not record). */
-    int copyReplay (int ch, juce::AudioBuffer<float>& dst) const;
+        (0, dst untouched, when ch does not record). sampleRate, when given,
+        gets the rate the history was recorded at (0 when there is none). */
+    int copyReplay (int ch, juce::AudioBuffer<float>& dst, int* sampleRate = nullptr) const;
 
     /** True while ch records an instant replay. Any thread. */
     bool isRecordingReplay (int ch) const noexcept { return replay.find (ch) != nullptr; }
