@@ -167,6 +167,11 @@ juce::StringArray AudioEngine::getDeviceNames()
     return {};
 }
 
+bool AudioEngine::inputServerAnswers()
+{
+    return serverCheck.answersWithin (serverAnswerMs);
+}
+
 juce::StringArray AudioEngine::getInputChannelNames() const
 {
     if (auto* device = inputDeviceManager.getCurrentAudioDevice())
@@ -266,9 +271,9 @@ void AudioEngine::stopReplay (int ch)
     replay.stop (ch);
 }
 
-int AudioEngine::copyReplay (int ch, juce::AudioBuffer<float>& dst, int* sampleRate) const
+int AudioEngine::copyReplay (int ch, juce::AudioBuffer<float>& dst, int* historyRate) const
 {
-    return replay.copy (ch, dst, sampleRate);
+    return replay.copy (ch, dst, historyRate);
 }
 
 //==============================================================================

@@ -239,6 +239,22 @@ private:
 /** Runs the message loop for a while, so async messages get delivered. */
 void pumpMessages (int milliseconds = 50);
 
+/** Checks every 50 ms, for about five seconds, until check() holds; true
+    when it did. The message loop does not run meanwhile. */
+template <typename Check>
+bool waitUntil (Check check)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        if (check())
+            return true;
+
+        juce::Thread::sleep (50);
+    }
+
+    return check();
+}
+
 /** Ends a desk a test showed in a window of its own: any box a failed case
     left open is closed (it would spoil the next case), the desk leaves the
     window and goes, and the files it wrote go with it. */
