@@ -243,6 +243,34 @@ TEST (JackStalledServer, TheDeskGivesUpOnAStalledServerWithinASecondAndScansAgai
     engine.closeAll();
 }
 
+TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingForIt)
+{
+    DummyJackServer server (2);
+    ASSERT_TRUE (server.started) << "jackd could not be started";
+
+    auto engine = std::make_unique<AudioEngine>();
+    ASSERT_TRUE (waitForSystemDevice (*engine)) << "the server never showed up";
+
+    Testing::RecordingMessageBoxes boxes;
+    ThemeBroadcaster theme;
+
+    {
+        const Stalled stalled (server.pid);
+        auto desk = std::make_unique<MainComponent> (engine.get(), &theme);
+        ASSERT_EQ (boxes.shown.size(), 1u) << "the probe is left hanging";
+
+        const auto started = nowMs();
+        desk.reset();
+        engine.reset();
+        EXPECT_LT (nowMs() - started, 1500.0) << "the desk and its engine go without waiting for the probe";
+
+        // The server goes away while the probe still waits for it: the probe
+        // ends by itself, with nothing of the desk left to touch.
+        kill (server.pid, SIGKILL);
+        juce::Thread::sleep (500);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Servers, JackDummyServer, ::testing::Values (
     JackCase { "full64", 64, "Connected (64ch)" },
     JackCase { "only40", 40, "Connected (40ch) \xe2\x80\x94 INSUFFICIENT" }),
