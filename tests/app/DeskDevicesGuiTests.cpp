@@ -12,6 +12,18 @@ namespace Norvane
 {
 namespace
 {
+    /** The desk's combo boxes in child order: 0 devices, 1 rate. */
+    juce::ComboBox& comboOf (MainComponent& desk, int index)
+    {
+        int seen = 0;
+        for (auto* child : desk.getChildren())
+            if (auto* c = dynamic_cast<juce::ComboBox*> (child))
+                if (seen++ == index)
+                    return *c;
+
+        throw std::runtime_error ("no combo");
+    }
+
     /** A desk whose engine sees only stand-in devices. */
     class DeskDevicesTest : public testing::Test
     {
@@ -35,19 +47,8 @@ namespace
             throw std::runtime_error ("no button " + name.toStdString());
         }
 
-        juce::ComboBox& combo (int index)
-        {
-            int seen = 0;
-            for (auto* child : desk->getChildren())
-                if (auto* c = dynamic_cast<juce::ComboBox*> (child))
-                    if (seen++ == index)
-                        return *c;
-
-            throw std::runtime_error ("no combo");
-        }
-
-        juce::ComboBox& deviceCombo() { return combo (0); }
-        juce::ComboBox& rateCombo() { return combo (1); }
+        juce::ComboBox& deviceCombo() { return comboOf (*desk, 0); }
+        juce::ComboBox& rateCombo() { return comboOf (*desk, 1); }
 
         void click (const juce::String& name)
         {
@@ -205,17 +206,6 @@ namespace
         std::unique_ptr<AudioEngine> stallingEngine = makeEngine (stallingWorld, server);
         std::unique_ptr<MainComponent> stallingDesk = std::make_unique<MainComponent> (stallingEngine.get(), &theme);
 
-        juce::ComboBox& comboOf (int index)
-        {
-            int seen = 0;
-            for (auto* child : stallingDesk->getChildren())
-                if (auto* c = dynamic_cast<juce::ComboBox*> (child))
-                    if (seen++ == index)
-                        return *c;
-
-            throw std::runtime_error ("no combo");
-        }
-
         void expectServerNotice (size_t index)
         {
             ASSERT_GT (boxes.shown.size(), index);
@@ -226,7 +216,7 @@ namespace
 
     TEST_F (DeskStalledServerTest, ScansAndConnectsWaitForAnAnswerAndOtherwiseLeaveEverythingAsItWas)
     {
-        auto& combo = comboOf (0);
+        auto& combo = comboOf (*stallingDesk, 0);
         ASSERT_EQ (combo.getText(), "Dante Virtual Soundcard");
         stallingDesk->connectAudioDevice();
         ASSERT_TRUE (stallingEngine->running.load());
@@ -274,8 +264,8 @@ namespace
         stallingDesk->setTransport (1);
         ASSERT_EQ (boxes.shown.size(), boxesBefore + 1) << "no second box about a missing AVB device";
         expectServerNotice (boxesBefore);
-        EXPECT_EQ (comboOf (0).getNumItems(), 2);
-        EXPECT_EQ (comboOf (0).getTextWhenNothingSelected(), "Select your AVB interface");
+        EXPECT_EQ (comboOf (*stallingDesk, 0).getNumItems(), 2);
+        EXPECT_EQ (comboOf (*stallingDesk, 0).getTextWhenNothingSelected(), "Select your AVB interface");
     }
 
     TEST_F (DeskDevicesTest, ConnectNamesTheCellsKeepingCustomLabels)

@@ -33,6 +33,17 @@ namespace
         }
     }
 
+    /** What a Python script prints about a file (its first argument). */
+    juce::String runPythonOn (const juce::String& script, const juce::File& file)
+    {
+        juce::ChildProcess python;
+
+        if (! python.start (juce::StringArray { "python3", "-c", script, file.getFullPathName() }))
+            return "python3 did not start";
+
+        return python.readAllProcessOutput().trim();
+    }
+
     /** What an independent reader finds in a WAV file: its format line, then
         its samples. */
     juce::StringArray readWithPython (const juce::File& wav)
@@ -42,12 +53,7 @@ namespace
                                    "n = w.getnframes()\n"
                                    "print(w.getframerate(), w.getnchannels(), w.getsampwidth(), n)\n"
                                    "print(' '.join(map(str, struct.unpack('<%dh' % n, w.readframes(n)))))\n");
-        juce::ChildProcess python;
-
-        if (! python.start (juce::StringArray { "python3", "-c", script, wav.getFullPathName() }))
-            return { "python3 did not start" };
-
-        return juce::StringArray::fromLines (python.readAllProcessOutput().trim());
+        return juce::StringArray::fromLines (runPythonOn (script, wav));
     }
 
     /** An independent reading of a WAV file holding a tone: its format line
@@ -61,12 +67,7 @@ namespace
                                    "up = [i for i in range(1, n) if s[i - 1] < 0 <= s[i]]\n"
                                    "f = (len(up) - 1) * r / (up[-1] - up[0]) if len(up) > 1 else 0\n"
                                    "print(r, w.getnchannels(), w.getsampwidth(), n, '%.1f' % f)\n");
-        juce::ChildProcess python;
-
-        if (! python.start (juce::StringArray { "python3", "-c", script, wav.getFullPathName() }))
-            return "python3 did not start";
-
-        return python.readAllProcessOutput().trim();
+        return runPythonOn (script, wav);
     }
 
     class ReplayViewTest : public testing::Test
