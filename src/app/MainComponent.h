@@ -97,7 +97,9 @@ public:
     juce::Rectangle<int> getGridArea() const;
 
     // device selection
-    void refreshDeviceList();
+    /** Rescans the devices and refills the combo; false when the audio server
+        did not answer (the list stays as it was, and a notice says so). */
+    bool refreshDeviceList();
     void setTransport (int newTransport);
     void rateComboChanged();
     void connectAudioDevice();
@@ -277,7 +279,7 @@ private:
     void applyThemeColours();
     void updateMuteButton();
     void repaintFooterWhenTheSecondChanges();
-    void fillDeviceCombo (bool rescan);
+    bool fillDeviceCombo (bool rescan);
     void bindLockScreenHooks();
     void raiseLockScreen (LockScreen::Mode mode);
     void holdDeskWhileLocked();

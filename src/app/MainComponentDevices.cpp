@@ -6,19 +6,41 @@
 
 namespace Norvane
 {
-
-void MainComponent::refreshDeviceList()
+namespace
 {
-    fillDeviceCombo (true);
+    /** Said instead of calling into a stalled audio server. */
+    void warnServerSilent()
+    {
+        MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "Audio server",
+                                        "The audio server is not answering.");
+    }
 }
 
-void MainComponent::fillDeviceCombo (bool rescan)
+bool MainComponent::refreshDeviceList()
+{
+    return fillDeviceCombo (true);
+}
+
+bool MainComponent::fillDeviceCombo (bool rescan)
 {
     // Rescanning asks every driver for its devices, so it happens only when
     // the user asks for devices (transport, CONNECT, "Choose audio device...");
     // change messages (a listen tap, a theme switch) only refill the combo.
+    // A server that does not answer keeps the list as it was.
+    bool rescanned = false;
+
     if (rescan)
-        deviceNames = audioEngine->getDeviceNames();
+    {
+        if (audioEngine->inputServerAnswers())
+        {
+            deviceNames = audioEngine->getDeviceNames();
+            rescanned = true;
+        }
+        else
+        {
+            warnServerSilent();
+        }
+    }
 
     const auto picked = deviceCombo.getText();
 
@@ -34,13 +56,11 @@ void MainComponent::fillDeviceCombo (bool rescan)
     // A device the user picked stays picked while it is listed; keywords only
     // choose when nothing is.
     if (picked.isNotEmpty() && deviceNames.contains (picked))
-    {
         deviceCombo.setSelectedId (deviceNames.indexOf (picked) + 1, juce::dontSendNotification);
-        return;
-    }
-
-    if (const auto index = DeviceChoice::autoSelectIndex (deviceNames, transport); index >= 0)
+    else if (const auto index = DeviceChoice::autoSelectIndex (deviceNames, transport); index >= 0)
         deviceCombo.setSelectedId (index + 1, juce::dontSendNotification);
+
+    return rescanned || ! rescan;
 }
 
 void MainComponent::setTransport (int newTransport)
@@ -51,10 +71,11 @@ void MainComponent::setTransport (int newTransport)
 
     // The keywords changed with the transport: let them choose afresh.
     deviceCombo.setSelectedId (0, juce::dontSendNotification);
-    refreshDeviceList();
+    const bool listed = refreshDeviceList();
     saveSettings();
 
-    if (deviceCombo.getSelectedId() == 0)
+    // Without an answer from the server, the notice about it says enough.
+    if (listed && deviceCombo.getSelectedId() == 0)
         MessageBoxes::get().showNotice (juce::MessageBoxIconType::InfoIcon,
                                         DeviceChoice::noDeviceTitle (transport),
                                         DeviceChoice::noDeviceText (transport));
@@ -74,6 +95,14 @@ void MainComponent::connectAudioDevice()
     if (name.isEmpty())
     {
         MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "No device", "Select an audio device first.");
+        return;
+    }
+
+    // Opening closes the running device first: with a stalled server both
+    // would hold the desk, and the running device stays as it is.
+    if (! audioEngine->inputServerAnswers())
+    {
+        warnServerSilent();
         return;
     }
 
@@ -107,8 +136,9 @@ void MainComponent::chooseAudioDevice()
     deviceCombo.setVisible (true);
     rateCombo.setVisible (true);
     connectButton.setVisible (true);
-    refreshDeviceList();
-    deviceCombo.showPopup();
+
+    if (refreshDeviceList())
+        deviceCombo.showPopup();
 }
 
 } // namespace Norvane

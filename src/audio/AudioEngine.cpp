@@ -167,6 +167,11 @@ juce::StringArray AudioEngine::getDeviceNames()
     return {};
 }
 
+bool AudioEngine::inputServerAnswers()
+{
+    return serverCheck.answersWithin (serverAnswerMs);
+}
+
 juce::StringArray AudioEngine::getInputChannelNames() const
 {
     if (auto* device = inputDeviceManager.getCurrentAudioDevice())
@@ -266,9 +271,9 @@ void AudioEngine::stopReplay (int ch)
     replay.stop (ch);
 }
 
-int AudioEngine::copyReplay (int ch, juce::AudioBuffer<float>& dst) const
+int AudioEngine::copyReplay (int ch, juce::AudioBuffer<float>& dst, int* historyRate) const
 {
-    return replay.copy (ch, dst);
+    return replay.copy (ch, dst, historyRate);
 }
 
 //==============================================================================
@@ -282,7 +287,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputs, 
     const InputMeter::BlockSettings settings { ChannelMeterState::holdClockNowMs(), peakHoldPermanent.load(),
                                                crackleSensitivity.load() };
     inputMeter.process (inputs, numInputs, numSamples, settings);
-    replay.writeInputs (inputs, numInputs, numSamples, sampleRate.load() > ReplayBank::decimateAboveHz);
+    replay.writeInputs (inputs, numInputs, numSamples, sampleRate.load());
 
     float* out0 = nullptr;
     float* out1 = nullptr;

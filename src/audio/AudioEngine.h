@@ -11,6 +11,7 @@
 #include "audio/ReplayBank.h"
 #include "audio/SampleRing.h"
 #include "platform/AudioDeviceTypes.h"
+#include "platform/AudioServerCheck.h"
 
 #include <atomic>
 #include <mutex>
@@ -54,6 +55,14 @@ public:
 
     /** Names of the input type's devices, after a rescan. */
     juce::StringArray getDeviceNames();
+
+    /** Whether the input type's server answers within serverAnswerMs; true
+        at once for a type without a server. Ask before a scan or an open:
+        either calls into the server and would hold the message thread for
+        as long as a stalled server stays stalled. */
+    bool inputServerAnswers();
+
+    static constexpr int serverAnswerMs = 1000;
 
     /** Input channel names of the open input device; empty when none is open. */
     juce::StringArray getInputChannelNames() const;
@@ -100,8 +109,9 @@ public:
     void stopReplay (int ch);
 
     /** ch's history, oldest first, as one channel of dst; returns its length
-        (0, dst untouched, when ch does not record). */
-    int copyReplay (int ch, juce::AudioBuffer<float>& dst) const;
+        (0, dst untouched, when ch does not record). historyRate, when given,
+        gets the rate the history was recorded at (0 when there is none). */
+    int copyReplay (int ch, juce::AudioBuffer<float>& dst, int* historyRate = nullptr) const;
 
     /** True while ch records an instant replay. Any thread. */
     bool isRecordingReplay (int ch) const noexcept { return replay.find (ch) != nullptr; }
@@ -172,6 +182,7 @@ private:
     bool selectDeviceType (juce::AudioDeviceManager& manager, const juce::String& type);
 
     AudioDeviceTypes types;
+    AudioServerCheck serverCheck { types.probeServer };
     juce::AudioDeviceManager inputDeviceManager;
     juce::AudioDeviceManager listenDeviceManager;
 

@@ -89,7 +89,7 @@ void DemoGenerator::tickReplayTones()
             toneScratch[(size_t) i] = (float) (std::sin (juce::MathConstants<double>::twoPi * slot.demoPhase) * amp * 0.7);
         }
 
-        slot.write (toneScratch.data(), n, ch, false);
+        slot.write (toneScratch.data(), n, ch, toneRate);
     }
 }
 

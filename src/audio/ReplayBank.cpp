@@ -55,15 +55,15 @@ void ReplayBank::stop (int ch) noexcept
         s->stop();
 }
 
-int ReplayBank::copy (int ch, juce::AudioBuffer<float>& dst) const
+int ReplayBank::copy (int ch, juce::AudioBuffer<float>& dst, int* sampleRate) const
 {
     if (const auto* s = find (ch))
-        return s->copyTo (dst);
+        return s->copyTo (dst, sampleRate);
 
     return 0;
 }
 
-void ReplayBank::writeInputs (const float* const* inputs, int numInputs, int numSamples, bool decimate) noexcept
+void ReplayBank::writeInputs (const float* const* inputs, int numInputs, int numSamples, double inputRate) noexcept
 {
     if (inputs == nullptr || numSamples < 1)
         return;
@@ -77,7 +77,7 @@ void ReplayBank::writeInputs (const float* const* inputs, int numInputs, int num
         if (ch < 0 || ch >= numRecordable || inputs[ch] == nullptr || find (ch) != &s)
             continue;
 
-        s.write (inputs[ch], numSamples, ch, decimate);
+        s.write (inputs[ch], numSamples, ch, inputRate);
     }
 }
 

@@ -23,7 +23,8 @@ public:
 
     ReplayStartResult start (int ch);
     void stop (int ch) noexcept;
-    int copy (int ch, juce::AudioBuffer<float>& dst) const;
+    /** ch's history into dst; sampleRate, when given, gets its rate. */
+    int copy (int ch, juce::AudioBuffer<float>& dst, int* sampleRate = nullptr) const;
 
     //==============================================================================
     // Any thread.
@@ -38,12 +39,9 @@ public:
     //==============================================================================
     // Writer.
 
-    /** Appends one block of input to every recording channel that the block
-        carries. decimate: the device runs above 80 kHz. */
-    void writeInputs (const float* const* inputs, int numInputs, int numSamples, bool decimate) noexcept;
-
-    /** Device rates above this are stored as pair means. */
-    static constexpr double decimateAboveHz = 80000.0;
+    /** Appends one block of input, arriving at the device's inputRate, to
+        every recording channel that the block carries. */
+    void writeInputs (const float* const* inputs, int numInputs, int numSamples, double inputRate) noexcept;
 
     static ReplaySlot::RingAllocator defaultAllocator();
 

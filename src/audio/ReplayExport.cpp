@@ -1,6 +1,5 @@
 #include "audio/ReplayExport.h"
 
-#include "audio/ReplayViewRules.h"
 #include "platform/ForwardingOutputStream.h"
 #include "platform/SafeFileWriter.h"
 
@@ -15,17 +14,17 @@ namespace
     }
 }
 
-bool writeWav (const juce::File& target, const float* samples, int numSamples)
+bool writeWav (const juce::File& target, const float* samples, int numSamples, int sampleRate)
 {
-    if (numSamples < 0 || (samples == nullptr && numSamples > 0))
+    if (numSamples < 0 || (samples == nullptr && numSamples > 0) || sampleRate < 1)
         return false;
 
-    return SafeFileWriter::replaceWith (target, [samples, numSamples] (juce::OutputStream& out)
+    return SafeFileWriter::replaceWith (target, [samples, numSamples, sampleRate] (juce::OutputStream& out)
     {
         // The writer deletes the stream it is given; the real one stays ours.
         juce::WavAudioFormat format;
         std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new ForwardingOutputStream (out),
-                                                                                 ReplayViewRules::historyRate, 1, 16, {}, 0));
+                                                                                 (double) sampleRate, 1, 16, {}, 0));
         if (writer == nullptr)
             return false;
 

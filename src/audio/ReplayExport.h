@@ -12,10 +12,10 @@ namespace Norvane
     Message thread. */
 namespace ReplayExport
 {
-    /** A 48 kHz mono 16-bit WAV file of the samples, which hold a recorded
-        history (steps of 1/32767): each is written back as the very 16-bit
-        value it was recorded as. */
-    bool writeWav (const juce::File& target, const float* samples, int numSamples);
+    /** A mono 16-bit WAV file at sampleRate of the samples, which hold a
+        recorded history (steps of 1/32767): each is written back as the very
+        16-bit value it was recorded as. False for a rate below 1 Hz. */
+    bool writeWav (const juce::File& target, const float* samples, int numSamples, int sampleRate);
 
     bool writePng (const juce::File& target, const juce::Image& picture);
 }

@@ -2,17 +2,38 @@
 
 #include "audio/MeterScan.h"
 
+#include <cmath>
+
 namespace Norvane
 {
 
 int ReplaySlot::getWritePos() const noexcept
 {
-    return (int) (progress.load() & fieldMask);
+    return writePosOf (fillOf (progress.load()));
 }
 
 int ReplaySlot::getCount() const noexcept
 {
-    return (int) ((progress.load() >> 24) & fieldMask);
+    return countOf (fillOf (progress.load()));
+}
+
+int ReplaySlot::getSampleRate() const noexcept
+{
+    return rateOf (progress.load());
+}
+
+bool ReplaySlot::decimates (double inputRate) noexcept
+{
+    return std::isfinite (inputRate) && inputRate > decimateAboveHz;
+}
+
+int ReplaySlot::storedRateFor (double inputRate) noexcept
+{
+    if (! std::isfinite (inputRate) || inputRate < 1.0)
+        return fallbackRate;
+
+    const double stored = decimates (inputRate) ? inputRate * 0.5 : inputRate;
+    return (int) std::lround (std::min (stored, (double) maxStoredRate));
 }
 
 juce::int16 ReplaySlot::toStored (float sample) noexcept
@@ -38,7 +59,7 @@ ReplayStartResult ReplaySlot::start (int ch, const RingAllocator& allocate)
     for (int i = 0; i < capacity; ++i)
         std::atomic_ref<juce::int16> (ring[(size_t) i]).store (0, std::memory_order_relaxed);
 
-    progress = pack (generationOf (progress.load()) + 1, 0, 0);
+    progress = pack ((generationOf (progress.load()) + 1) & generationMask, 0, 0);
     channel = ch;
     active = true;
     return ReplayStartResult::recording;
@@ -51,11 +72,41 @@ void ReplaySlot::stop() noexcept
     progress.fetch_add (juce::uint64 (1) << generationShift);
 }
 
-int ReplaySlot::copyTo (juce::AudioBuffer<float>& dst) const
+int ReplaySlot::copyTo (juce::AudioBuffer<float>& dst, int* sampleRate) const
 {
-    const auto word = progress.load();
-    const int count = juce::jmin ((int) ((word >> 24) & fieldMask), capacity);
-    const int writePos = (int) (word & fieldMask);
+    // A writer that starts the history afresh at a new rate overwrites it
+    // from the front, perhaps while it is being copied; it moves the
+    // generation on, and the copy is then taken again. Rates change only when
+    // a device starts, so one more round is all it ever takes in practice.
+    constexpr int maxRounds = 4;
+    int count = 0, rate = 0;
+
+    for (int round = 0; round < maxRounds; ++round)
+    {
+        const auto word = progress.load();
+        count = copyOnce (dst, word);
+        rate = rateOf (word);
+
+        // Orders the sample reads before the second look at the generation.
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (count == 0 || generationOf (progress.load()) == generationOf (word))
+            break;
+
+        count = 0;
+    }
+
+    if (sampleRate != nullptr)
+        *sampleRate = count > 0 ? rate : 0;
+
+    return count;
+}
+
+int ReplaySlot::copyOnce (juce::AudioBuffer<float>& dst, juce::uint64 word) const
+{
+    const int fill = fillOf (word);
+    const int count = countOf (fill);
+    const int writePos = writePosOf (fill);
 
     if (count < 1 || ring == nullptr)
         return 0;
@@ -79,10 +130,34 @@ int ReplaySlot::copyTo (juce::AudioBuffer<float>& dst) const
     return count;
 }
 
-void ReplaySlot::write (const float* samples, int numSamples, int ch, bool decimate) noexcept
+void ReplaySlot::write (const float* samples, int numSamples, int ch, double inputRate) noexcept
 {
+    // A writer that lost the slot leaves its successor's record alone.
+    if (! isRecording (ch))
+        return;
+
+    const bool decimate = decimates (inputRate);
+    const int rate = storedRateFor (inputRate);
+
     auto expected = progress.load();
+
+    if (rateOf (expected) != rate)
+    {
+        // Samples of another rate would play at the wrong speed beside these:
+        // the history starts afresh, under a generation of its own that is
+        // published before the first new sample goes in, so a copy taken
+        // meanwhile knows it may hold samples of both.
+        const auto restarted = pack ((generationOf (expected) + 1) & generationMask, rate, 0);
+
+        if (! progress.compare_exchange_strong (expected, restarted))
+            return;   // stopped meanwhile
+
+        std::atomic_thread_fence (std::memory_order_release);
+        expected = restarted;
+    }
+
     const auto generation = generationOf (expected);
+    int fill = fillOf (expected);
 
     if (generation != writerGeneration)
     {
@@ -94,20 +169,15 @@ void ReplaySlot::write (const float* samples, int numSamples, int ch, bool decim
     // Working copies: the per-sample atomic checks would otherwise make the
     // compiler reload every member on every sample.
     auto* data = ring.get();
-    int writePos = (int) (expected & fieldMask);
-    int count = (int) ((expected >> 24) & fieldMask);
     float pending = prevSample;
     bool secondOfPair = phase;
 
     const auto store = [&] (float value)
     {
-        std::atomic_ref<juce::int16> (data[(size_t) writePos]).store (toStored (value), std::memory_order_relaxed);
+        std::atomic_ref<juce::int16> (data[(size_t) writePosOf (fill)]).store (toStored (value), std::memory_order_relaxed);
 
-        if (++writePos == capacity)
-            writePos = 0;
-
-        if (count < capacity)
-            ++count;
+        if (++fill == 2 * capacity)
+            fill = capacity;
     };
 
     if (decimate)
@@ -133,8 +203,8 @@ void ReplaySlot::write (const float* samples, int numSamples, int ch, bool decim
     phase = secondOfPair;
 
     // Fails only when the recording was stopped (and perhaps restarted)
-    // meanwhile; its successor's position is then left alone.
-    progress.compare_exchange_strong (expected, pack (generation, count, writePos));
+    // meanwhile; its successor's record is then left alone.
+    progress.compare_exchange_strong (expected, pack (generation, rate, fill));
 }
 
 } // namespace Norvane

@@ -90,7 +90,7 @@ void ReplayView::timerCallback()
 
 void ReplayView::refresh()
 {
-    recordedSamples = engine->copyReplay (channelIndex, buffer);
+    recordedSamples = engine->copyReplay (channelIndex, buffer, &recordedRate);
 
     // With nothing recorded the button would do nothing: it must not look
     // as if it could.
@@ -108,7 +108,7 @@ void ReplayView::onRangeChanged()
 void ReplayView::rebuildPeaks()
 {
     const float* samples = recordedSamples > 0 ? buffer.getReadPointer (0) : nullptr;
-    ReplayViewRules::buildPeaks (samples, recordedSamples, getRangeSeconds(), waveArea.getWidth(), peaks);
+    ReplayViewRules::buildPeaks (samples, recordedSamples, recordedRate, getRangeSeconds(), waveArea.getWidth(), peaks);
 }
 
 void ReplayView::resized()
@@ -154,7 +154,7 @@ void ReplayView::paint (juce::Graphics& g)
 
     g.setColour (palette[PaletteRole::accent]);
     g.setFont (makeFont (15.0f, true));
-    g.drawText (ReplayViewRules::headerText (channelIndex, channelName, recordedSamples), parts.header,
+    g.drawText (ReplayViewRules::headerText (channelIndex, channelName, recordedSamples, recordedRate), parts.header,
                 juce::Justification::centredRight, true);
 
     if (peaks.empty())
@@ -239,7 +239,7 @@ void ReplayView::writeWavFile (const juce::File& file)
     // The history as of the last refresh before the user confirmed.
     const float* samples = recordedSamples > 0 ? buffer.getReadPointer (0) : nullptr;
 
-    if (! ReplayExport::writeWav (file, samples, recordedSamples))
+    if (! ReplayExport::writeWav (file, samples, recordedSamples, recordedRate))
         warnNotWritten (wavDialogTitle, file);
 }
 

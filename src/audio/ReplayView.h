@@ -16,7 +16,8 @@ class AudioEngine;
 class ThemeBroadcaster;
 
 /** The "Instant Replay" window's content: one channel's recorded history as a
-    min/max waveform over the last 5 minutes, 60 s or 15 s, with a time scale,
+    min/max waveform over the last 5 minutes, 60 s or 15 s (timed at the rate
+    the history was recorded at), with a time scale,
     a click-to-place cursor with its time and level, and exports of the
     history as WAV and of the view as PNG. It copies the history once a
     second. Message thread only. */
@@ -53,6 +54,7 @@ public:
     int getChannelIndex() const noexcept { return channelIndex; }
     const juce::String& getChannelName() const noexcept { return channelName; }
     int getRecordedSamples() const noexcept { return recordedSamples; }
+    int getRecordedRate() const noexcept { return recordedRate; }
     int getRangeSeconds() const noexcept { return ReplayViewRules::rangeSeconds (rangeCombo.getSelectedId()); }
     const std::vector<ReplayViewRules::Peak>& getPeaks() const noexcept { return peaks; }
     juce::Rectangle<int> getWaveArea() const noexcept { return waveArea; }
@@ -80,6 +82,7 @@ private:
 
     juce::AudioBuffer<float> buffer;
     int recordedSamples = 0;
+    int recordedRate = 0;
     std::vector<ReplayViewRules::Peak> peaks;
     juce::Rectangle<int> waveArea;
     float cursorX = -1.0f;

@@ -47,15 +47,15 @@ Layout layout (int width, int height) noexcept
     return result;
 }
 
-void buildPeaks (const float* samples, int numSamples, int seconds, int columns, std::vector<Peak>& peaks)
+void buildPeaks (const float* samples, int numSamples, int sampleRate, int seconds, int columns, std::vector<Peak>& peaks)
 {
     peaks.clear();
 
-    if (columns < 1 || numSamples < 1 || samples == nullptr)
+    if (columns < 1 || numSamples < 1 || samples == nullptr || sampleRate < 1)
         return;
 
     const auto total = (juce::int64) numSamples;
-    const auto shown = std::min ((juce::int64) seconds * historyRate, total);
+    const auto shown = std::min ((juce::int64) seconds * sampleRate, total);
     const auto start = total - shown;
     peaks.resize ((size_t) columns);
 
@@ -68,11 +68,16 @@ void buildPeaks (const float* samples, int numSamples, int seconds, int columns,
     }
 }
 
-juce::String headerText (int channelIndex, const juce::String& channelName, int recordedSamples)
+double recordedSeconds (int recordedSamples, int sampleRate) noexcept
+{
+    return sampleRate > 0 ? (double) recordedSamples / sampleRate : 0.0;
+}
+
+juce::String headerText (int channelIndex, const juce::String& channelName, int recordedSamples, int sampleRate)
 {
     return "CH " + juce::String (channelIndex + 1) + "  " + channelName
          + juce::String::fromUTF8 ("   \xe2\x80\x94   ")
-         + juce::String ((double) recordedSamples / historyRate, 1) + " s recorded";
+         + juce::String (recordedSeconds (recordedSamples, sampleRate), 1) + " s recorded";
 }
 
 juce::String scaleLabel (int seconds, int index)

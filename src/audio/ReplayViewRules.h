@@ -11,9 +11,6 @@ namespace Norvane
     go, the waveform's column envelopes, and its texts. Pure functions. */
 namespace ReplayViewRules
 {
-    /** The recorded history is read at this rate, whatever rate the device ran at. */
-    constexpr int historyRate = 48000;
-
     /** The range combo box's items. */
     namespace RangeId
     {
@@ -43,13 +40,17 @@ namespace ReplayViewRules
         bool operator== (const Peak&) const = default;
     };
 
-    /** The newest rangeSeconds of the history spread over the columns; each
-        column takes in one sample of the next, so neighbours always join.
-        Empty when there are no columns or no samples. */
-    void buildPeaks (const float* samples, int numSamples, int rangeSeconds, int columns, std::vector<Peak>& peaks);
+    /** The newest rangeSeconds of a history recorded at sampleRate spread
+        over the columns; each column takes in one sample of the next, so
+        neighbours always join. Empty when there are no columns or no samples. */
+    void buildPeaks (const float* samples, int numSamples, int sampleRate, int rangeSeconds, int columns,
+                     std::vector<Peak>& peaks);
+
+    /** The length of a history recorded at sampleRate; 0 without a rate. */
+    double recordedSeconds (int recordedSamples, int sampleRate) noexcept;
 
     /** "CH 5  VOX   —   12.3 s recorded". */
-    juce::String headerText (int channelIndex, const juce::String& channelName, int recordedSamples);
+    juce::String headerText (int channelIndex, const juce::String& channelName, int recordedSamples, int sampleRate);
 
     /** The label under grid line index 0..5: "-300s" ... "0s". */
     juce::String scaleLabel (int rangeSeconds, int index);

@@ -1,11 +1,13 @@
 #include "platform/AudioDeviceTypes.h"
 
+#include "platform/JackServerProbe.h"
+
 namespace Norvane
 {
 
 AudioDeviceTypes AudioDeviceTypes::platform()
 {
-    return { "JACK", "ALSA", {} };
+    return { "JACK", "ALSA", {}, JackServerProbe::openAndClose };
 }
 
 } // namespace Norvane

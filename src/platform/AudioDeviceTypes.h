@@ -25,8 +25,16 @@ struct AudioDeviceTypes
         empty the manager creates the framework's built-in types. */
     std::function<void (juce::AudioDeviceManager&)> registerTypes;
 
-    /** This platform's choice: a JACK server for the multichannel input and
-        ALSA's default output for the headphones. */
+    /** Opens and closes a client of the input type's server without starting
+        one, returning once the server has answered or is found gone; a
+        stalled server may hold it for as long as it stays stalled. Runs on a
+        worker of its own (AudioServerCheck), which may outlive the engine, so
+        it holds what it needs by value. Empty when the input type has no
+        server to ask. */
+    std::function<void()> probeServer;
+
+    /** This platform's choice: a JACK server for the multichannel input, with
+        its probe, and ALSA's default output for the headphones. */
     static AudioDeviceTypes platform();
 };
 

@@ -55,6 +55,11 @@ bool WorkerThread::hasEnded() const
     return current == nullptr || current->finished.wait (0);
 }
 
+bool WorkerThread::waitForEnd (int timeoutMs) const
+{
+    return current == nullptr || current->finished.wait (juce::jmax (0, timeoutMs));
+}
+
 void WorkerThread::requestStop()
 {
     if (current == nullptr || current->exitRequested.load())

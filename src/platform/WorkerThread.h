@@ -62,6 +62,10 @@ public:
     /** True once the current run has ended (or none was started). */
     bool hasEnded() const;
 
+    /** Waits up to timeoutMs for the current run to end by itself, without
+        asking it to stop. True when it has ended (or none was started). */
+    bool waitForEnd (int timeoutMs) const;
+
     /** Asks the current run to stop; does not wait. */
     void requestStop();
 

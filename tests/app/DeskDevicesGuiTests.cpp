@@ -3,6 +3,7 @@
 #include "look/ThemeBroadcaster.h"
 
 #include "support/FakeAudioDeviceType.h"
+#include "support/HeldServerProbe.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,18 @@ namespace Norvane
 {
 namespace
 {
+    /** The desk's combo boxes in child order: 0 devices, 1 rate. */
+    juce::ComboBox& comboOf (MainComponent& desk, int index)
+    {
+        int seen = 0;
+        for (auto* child : desk.getChildren())
+            if (auto* c = dynamic_cast<juce::ComboBox*> (child))
+                if (seen++ == index)
+                    return *c;
+
+        throw std::runtime_error ("no combo");
+    }
+
     /** A desk whose engine sees only stand-in devices. */
     class DeskDevicesTest : public testing::Test
     {
@@ -34,19 +47,8 @@ namespace
             throw std::runtime_error ("no button " + name.toStdString());
         }
 
-        juce::ComboBox& combo (int index)
-        {
-            int seen = 0;
-            for (auto* child : desk->getChildren())
-                if (auto* c = dynamic_cast<juce::ComboBox*> (child))
-                    if (seen++ == index)
-                        return *c;
-
-            throw std::runtime_error ("no combo");
-        }
-
-        juce::ComboBox& deviceCombo() { return combo (0); }
-        juce::ComboBox& rateCombo() { return combo (1); }
+        juce::ComboBox& deviceCombo() { return comboOf (*desk, 0); }
+        juce::ComboBox& rateCombo() { return comboOf (*desk, 1); }
 
         void click (const juce::String& name)
         {
@@ -180,6 +182,92 @@ namespace Norvane
 {
 namespace
 {
+    /** A desk whose audio server can be made to stall. */
+    class DeskStalledServerTest : public DeskDevicesTest
+    {
+    protected:
+        static std::unique_ptr<AudioEngine> makeEngine (Testing::FakeAudioDeviceWorld& world, const Testing::HeldServerProbe& server)
+        {
+            world.addType ("Fake Input", { { "Generic Low Latency" }, { "Dante Virtual Soundcard" } });
+            world.addType ("Fake Output", { { "Headphones", 0, 2 } });
+            auto types = world.engineTypes ("Fake Input", "Fake Output");
+            types.probeServer = server.probe();
+            return std::make_unique<AudioEngine> (types);
+        }
+
+        void TearDown() override
+        {
+            server.letGo();
+            DeskDevicesTest::TearDown();
+        }
+
+        Testing::HeldServerProbe server;
+        Testing::FakeAudioDeviceWorld stallingWorld;
+        std::unique_ptr<AudioEngine> stallingEngine = makeEngine (stallingWorld, server);
+        std::unique_ptr<MainComponent> stallingDesk = std::make_unique<MainComponent> (stallingEngine.get(), &theme);
+
+        void expectServerNotice (size_t index)
+        {
+            ASSERT_GT (boxes.shown.size(), index);
+            EXPECT_EQ (boxes.shown[index].icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (boxes.shown[index].text, "The audio server is not answering.");
+        }
+    };
+
+    TEST_F (DeskStalledServerTest, ScansAndConnectsWaitForAnAnswerAndOtherwiseLeaveEverythingAsItWas)
+    {
+        auto& combo = comboOf (*stallingDesk, 0);
+        ASSERT_EQ (combo.getText(), "Dante Virtual Soundcard");
+        stallingDesk->connectAudioDevice();
+        ASSERT_TRUE (stallingEngine->running.load());
+        const auto boxesBefore = boxes.shown.size();
+        const int probesBefore = server.started();
+
+        server.hold();
+        const int scansBefore = stallingWorld.numScans();
+        combo.setSelectedId (1, juce::dontSendNotification);
+
+        EXPECT_FALSE (stallingDesk->refreshDeviceList());
+        expectServerNotice (boxesBefore);
+        EXPECT_EQ (combo.getNumItems(), 2) << "the list stays as it was";
+        EXPECT_EQ (combo.getText(), "Generic Low Latency");
+
+        stallingDesk->connectAudioDevice();
+        expectServerNotice (boxesBefore + 1);
+        EXPECT_TRUE (stallingEngine->running.load()) << "the running device stays open";
+        EXPECT_EQ (stallingEngine->getDeviceName(), "Dante Virtual Soundcard");
+
+        stallingDesk->chooseAudioDevice();
+        expectServerNotice (boxesBefore + 2);
+
+        EXPECT_EQ (stallingWorld.numScans(), scansBefore) << "nothing called into the stalled server";
+        EXPECT_EQ (server.started(), probesBefore + 1) << "one probe hangs; no second one joins it";
+
+        server.letGo();
+        EXPECT_TRUE (Testing::waitUntil ([&] { return server.ended() == server.started(); }));
+
+        EXPECT_TRUE (stallingDesk->refreshDeviceList());
+        EXPECT_EQ (server.started(), probesBefore + 2) << "an answered probe is not taken for the next one";
+        EXPECT_GT (stallingWorld.numScans(), scansBefore);
+
+        stallingDesk->connectAudioDevice();
+        Testing::pumpMessages (15);
+        EXPECT_EQ (stallingEngine->getDeviceName(), "Generic Low Latency");
+        EXPECT_EQ (boxes.shown.size(), boxesBefore + 3) << "an answering server behaves as ever";
+    }
+
+    TEST_F (DeskStalledServerTest, ATransportChoiceKeepsTheListAndOnlySaysTheServerIsSilent)
+    {
+        server.hold();
+        const auto boxesBefore = boxes.shown.size();
+
+        stallingDesk->setTransport (1);
+        ASSERT_EQ (boxes.shown.size(), boxesBefore + 1) << "no second box about a missing AVB device";
+        expectServerNotice (boxesBefore);
+        EXPECT_EQ (comboOf (*stallingDesk, 0).getNumItems(), 2);
+        EXPECT_EQ (comboOf (*stallingDesk, 0).getTextWhenNothingSelected(), "Select your AVB interface");
+    }
+
     TEST_F (DeskDevicesTest, ConnectNamesTheCellsKeepingCustomLabels)
     {
         desk->getCell (1)->label = "MY VOX";

@@ -5,6 +5,7 @@
 #include "audio/ListenOutputCallback.h"
 #include "support/AudioTestBlock.h"
 
+#include <map>
 #include <thread>
 
 namespace Norvane
@@ -112,6 +113,50 @@ TEST (AudioEngineThreads, TheMessageThreadWorksWhileTheInputCallbackRuns)
     }
 
     EXPECT_GT (blocks, 0);
+}
+
+TEST (AudioEngineThreads, AReplayCopyNeverMixesSamplesOfTwoDeviceRates)
+{
+    AudioEngine engine;
+    ASSERT_TRUE (engine.startReplay (0));
+
+    // The device keeps restarting at another rate; each rate's blocks carry a
+    // value of their own, so a copy shows what it mixed.
+    std::atomic<int> blocks { 0 };
+    Runner device ([&]
+    {
+        const bool first = (blocks.load() / 2) % 2 == 0;
+        engine.sampleRate = first ? 44100.0 : 48000.0;
+        Testing::AudioTestBlock block (1, 256);
+        block.fill (0, first ? 0.25f : -0.25f);
+        block.runThrough (engine);
+        ++blocks;
+    });
+
+    juce::AudioBuffer<float> copy;
+    std::map<int, int> copiesByRate;
+    // Enough copies to meet restarts mid-copy; a slow machine stops early.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+
+    while ((copiesByRate[44100] < 5000 || copiesByRate[48000] < 5000) && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        int rate = 0;
+        const int n = engine.copyReplay (0, copy, &rate);
+
+        if (n == 0)
+            continue;
+
+        ASSERT_TRUE (rate == 44100 || rate == 48000) << rate;
+        const float expected = rate == 44100 ? 0.25f : -0.25f;
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_NEAR (copy.getSample (0, i), expected, step) << "a copy at " << rate << " Hz, sample " << i << " of " << n;
+
+        ++copiesByRate[rate];
+    }
+
+    EXPECT_GE (copiesByRate[44100], 500);
+    EXPECT_GE (copiesByRate[48000], 500);
 }
 
 TEST (AudioEngineThreads, ListenRingAndBeepAcrossTheTwoAudioThreads)

@@ -73,7 +73,7 @@ TEST (Replay, AFullRingHoldsTheNewest14400000Samples)
         for (int i = 0; i < n; ++i)
             chunk[(size_t) i] = (float) ((start + i) % 30000) / 32767.0f;
 
-        slot.write (chunk.data(), n, 9, false);
+        slot.write (chunk.data(), n, 9, 48000.0);
     }
 
     juce::AudioBuffer<float> copy;
@@ -112,6 +112,75 @@ TEST (Replay, At80kHzAndBelowEverySampleIsStored)
 
     juce::AudioBuffer<float> copy;
     EXPECT_EQ (engine.copyReplay (1, copy), 1000);
+}
+
+struct DeviceRateCase
+{
+    const char* name;
+    double deviceRate;
+    int fed, expectedCount, expectedRate;
+};
+
+class ReplayDeviceRate : public ::testing::TestWithParam<DeviceRateCase> {};
+
+TEST_P (ReplayDeviceRate, TheHistoryCarriesTheRateItWasRecordedAt)
+{
+    const auto& c = GetParam();
+    AudioEngine engine;
+    engine.sampleRate = c.deviceRate;
+    ASSERT_TRUE (engine.startReplay (5));
+
+    juce::AudioBuffer<float> copy;
+    int rate = -1;
+    EXPECT_EQ (engine.copyReplay (5, copy, &rate), 0);
+    EXPECT_EQ (rate, 0) << "nothing recorded has no rate";
+
+    feed (engine, 5, c.fed, [] (int) { return 0.25f; });
+    EXPECT_EQ (engine.copyReplay (5, copy, &rate), c.expectedCount);
+    EXPECT_EQ (rate, c.expectedRate);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, ReplayDeviceRate, ::testing::Values (
+    DeviceRateCase { "at44100", 44100.0, 4410, 4410, 44100 },
+    DeviceRateCase { "at48000", 48000.0, 4800, 4800, 48000 },
+    DeviceRateCase { "at88200", 88200.0, 8820, 4410, 44100 },
+    DeviceRateCase { "at96000", 96000.0, 9600, 4800, 48000 },
+    DeviceRateCase { "noRateReported", 0.0, 480, 480, 48000 },
+    DeviceRateCase { "notANumber", std::numeric_limits<double>::quiet_NaN(), 480, 480, 48000 },
+    DeviceRateCase { "absurdlyFast", 1.0e12, 1000, 500, ReplaySlot::maxStoredRate }),
+    Testing::AudioCaseName());
+
+TEST (Replay, ADeviceAtAnotherRateStartsTheHistoryAfresh)
+{
+    AudioEngine engine;
+    engine.sampleRate = 44100.0;
+    ASSERT_TRUE (engine.startReplay (7));
+    feed (engine, 7, 44100, [] (int) { return 0.25f; });
+
+    // The same device opened again: the history goes on.
+    feed (engine, 7, 300, [] (int) { return 0.25f; });
+
+    juce::AudioBuffer<float> copy;
+    int rate = 0;
+    ASSERT_EQ (engine.copyReplay (7, copy, &rate), 44400);
+    EXPECT_EQ (rate, 44100);
+
+    engine.sampleRate = 48000.0;
+    feed (engine, 7, 480, [] (int) { return -0.25f; });
+
+    ASSERT_EQ (engine.copyReplay (7, copy, &rate), 480);
+    EXPECT_EQ (rate, 48000);
+
+    for (int i = 0; i < 480; ++i)
+        ASSERT_NEAR (copy.getSample (0, i), -0.25f, step) << i;
+
+    // At 96 kHz the pair means come at 48 kHz too: the history goes on.
+    engine.sampleRate = 96000.0;
+    feed (engine, 7, 3, [] (int i) { return i == 0 ? 0.5f : 0.1f; });
+    ASSERT_EQ (engine.copyReplay (7, copy, &rate), 481);
+    EXPECT_EQ (rate, 48000);
+    EXPECT_NEAR (copy.getSample (0, 479), -0.25f, step);
+    EXPECT_NEAR (copy.getSample (0, 480), 0.3f, step);
 }
 
 //==============================================================================
@@ -211,15 +280,15 @@ TEST (ReplayWriter, AWriterOfAStoppedRecordingNeverReachesTheNextOne)
     auto& slot = bank.slot (0);
 
     std::vector<float> three (256, 0.5f), five (256, -0.5f);
-    slot.write (three.data(), 256, 3, false);
+    slot.write (three.data(), 256, 3, 48000.0);
 
     bank.stop (3);
     ASSERT_EQ (bank.start (5), ReplayStartResult::recording);
     ASSERT_EQ (bank.find (5), &slot);
 
     // A writer that looked the slot up for channel 3 before the switch.
-    slot.write (three.data(), 256, 3, false);
-    slot.write (five.data(), 100, 5, false);
+    slot.write (three.data(), 256, 3, 48000.0);
+    slot.write (five.data(), 100, 5, 48000.0);
 
     juce::AudioBuffer<float> copy;
     ASSERT_EQ (bank.copy (5, copy), 100);
@@ -245,7 +314,7 @@ TEST (ReplayAllocation, AFailedAllocationLeavesTheSlotFreeAndSaysSo)
 
     std::vector<float> block (256, 0.5f);
     const float* inputs[5] = { block.data(), block.data(), block.data(), block.data(), block.data() };
-    bank.writeInputs (inputs, 5, 256, false);   // nothing records, nothing crashes
+    bank.writeInputs (inputs, 5, 256, 48000.0);   // nothing records, nothing crashes
 
     fail = false;
     EXPECT_EQ (bank.start (4), ReplayStartResult::recording);

@@ -14,7 +14,7 @@ namespace Norvane
 {
 namespace
 {
-    constexpr int rate = ReplayViewRules::historyRate;
+    constexpr int rate = 48000;
 
     /** Every kind of sample a recording holds: full scale both ways, clipped
         input, silence and the smallest steps. */
@@ -33,6 +33,17 @@ namespace
         }
     }
 
+    /** What a Python script prints about a file (its first argument). */
+    juce::String runPythonOn (const juce::String& script, const juce::File& file)
+    {
+        juce::ChildProcess python;
+
+        if (! python.start (juce::StringArray { "python3", "-c", script, file.getFullPathName() }))
+            return "python3 did not start";
+
+        return python.readAllProcessOutput().trim();
+    }
+
     /** What an independent reader finds in a WAV file: its format line, then
         its samples. */
     juce::StringArray readWithPython (const juce::File& wav)
@@ -42,12 +53,21 @@ namespace
                                    "n = w.getnframes()\n"
                                    "print(w.getframerate(), w.getnchannels(), w.getsampwidth(), n)\n"
                                    "print(' '.join(map(str, struct.unpack('<%dh' % n, w.readframes(n)))))\n");
-        juce::ChildProcess python;
+        return juce::StringArray::fromLines (runPythonOn (script, wav));
+    }
 
-        if (! python.start (juce::StringArray { "python3", "-c", script, wav.getFullPathName() }))
-            return { "python3 did not start" };
-
-        return juce::StringArray::fromLines (python.readAllProcessOutput().trim());
+    /** An independent reading of a WAV file holding a tone: its format line
+        and the tone's frequency, from the rising zero crossings. */
+    juce::String readToneWithPython (const juce::File& wav)
+    {
+        const juce::String script ("import sys, struct, wave\n"
+                                   "w = wave.open(sys.argv[1], 'rb')\n"
+                                   "n, r = w.getnframes(), w.getframerate()\n"
+                                   "s = struct.unpack('<%dh' % n, w.readframes(n))\n"
+                                   "up = [i for i in range(1, n) if s[i - 1] < 0 <= s[i]]\n"
+                                   "f = (len(up) - 1) * r / (up[-1] - up[0]) if len(up) > 1 else 0\n"
+                                   "print(r, w.getnchannels(), w.getsampwidth(), n, '%.1f' % f)\n");
+        return runPythonOn (script, wav);
     }
 
     class ReplayViewTest : public testing::Test
@@ -195,6 +215,48 @@ namespace
 
         EXPECT_EQ (read[1], expected.joinIntoString (" "));
     }
+
+    struct DeviceRateCase
+    {
+        const char* name;
+        double deviceRate;
+        int historyRate;
+    };
+
+    class ReplayDeviceRateTest : public ReplayViewTest, public testing::WithParamInterface<DeviceRateCase> {};
+
+    TEST_P (ReplayDeviceRateTest, AToneKeepsItsLengthAndPitchInTheWindowAndTheFile)
+    {
+        const auto& c = GetParam();
+        engine.sampleRate = c.deviceRate;
+
+        // Two and a half seconds of a 1 kHz tone as the device delivers it.
+        const auto tone = [&c] (int i) { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / c.deviceRate); };
+        record (6, (int) (c.deviceRate * 2.5), tone);
+        auto view = makeView (6);
+
+        EXPECT_EQ (view->getRecordedRate(), c.historyRate);
+        EXPECT_EQ (view->getRecordedSamples(), c.historyRate * 5 / 2);
+        EXPECT_DOUBLE_EQ (ReplayViewRules::recordedSeconds (view->getRecordedSamples(), view->getRecordedRate()), 2.5);
+
+        const auto target = folder.getChildFile ("tone.wav");
+        dialog.answer = target;
+        view->exportWav();
+        Testing::pumpMessages (30);
+
+        const auto read = juce::StringArray::fromTokens (readToneWithPython (target), " ", "");
+        ASSERT_EQ (read.size(), 5) << read.joinIntoString (" ");
+        EXPECT_EQ (read[0], juce::String (c.historyRate)) << "rate in the header";
+        EXPECT_EQ (read.joinIntoString (" ", 1, 2), "1 2") << "mono, 16 bits";
+        EXPECT_EQ (read[3], juce::String (c.historyRate * 5 / 2)) << "frames: 2.5 s at that rate";
+        EXPECT_NEAR (read[4].getDoubleValue(), 1000.0, 1.0) << "the tone's pitch";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Devices, ReplayDeviceRateTest, testing::Values (
+        DeviceRateCase { "at44100", 44100.0, 44100 },
+        DeviceRateCase { "at48000", 48000.0, 48000 },
+        DeviceRateCase { "at96000", 96000.0, 48000 }),
+        [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
     TEST_F (ReplayViewTest, SnapshotIsAPictureOfTheWindowEvenWithNothingRecorded)
     {

@@ -50,7 +50,7 @@ namespace
         [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
     //==============================================================================
-    constexpr int rate = ReplayViewRules::historyRate;
+    constexpr int rate = 48000;
 
     /** Silence with a few marked samples. */
     std::vector<float> marked (int numSamples, std::vector<std::pair<int, float>> marks)
@@ -67,6 +67,7 @@ namespace
         std::function<std::vector<float>()> samples;
         int seconds, columns;
         std::vector<Peak> expected;
+        int sampleRate = rate;
     };
 
     class ReplayPeaksTest : public testing::TestWithParam<PeaksCase> {};
@@ -77,7 +78,7 @@ namespace
         const auto samples = c.samples();
         std::vector<Peak> peaks { { -9.0f, 9.0f } };   // left over from an earlier build
 
-        ReplayViewRules::buildPeaks (samples.data(), (int) samples.size(), c.seconds, c.columns, peaks);
+        ReplayViewRules::buildPeaks (samples.data(), (int) samples.size(), c.sampleRate, c.seconds, c.columns, peaks);
         EXPECT_EQ (peaks, c.expected);
     }
 
@@ -90,6 +91,11 @@ namespace
                     300, 4, { { -1.0f, 0.5f }, { 0.0f, 0.5f }, { 0.0f, 0.0f }, { 0.0f, 0.75f } } },
         PeaksCase { "thirtySecondsInFifteen", [] { return marked (30 * rate, { { 719'999, -0.9f }, { 720'000, 0.3f }, { 900'000, -0.2f } }); },
                     15, 4, { { -0.2f, 0.3f }, { -0.2f, 0.0f }, { 0.0f, 0.0f }, { 0.0f, 0.0f } } },
+        // At 44.1 kHz fifteen seconds are 661,500 samples: the mark just
+        // before them stays out, the one at their start is in.
+        PeaksCase { "fifteenSecondsAt44100", [] { return marked (20 * 44100, { { 220'499, -0.9f }, { 220'500, 0.4f } }); },
+                    15, 3, { { 0.0f, 0.4f }, { 0.0f, 0.0f }, { 0.0f, 0.0f } }, 44100 },
+        PeaksCase { "noRate", [] { return std::vector<float> (100, 0.5f); }, 300, 4, {}, 0 },
         PeaksCase { "allPositiveStillReachesZero", [] { return std::vector<float> (100, 0.5f); }, 60, 4,
                     { { 0.0f, 0.5f }, { 0.0f, 0.5f }, { 0.0f, 0.5f }, { 0.0f, 0.5f } } },
         PeaksCase { "allNegativeStillReachesZero", [] { return std::vector<float> (100, -0.5f); }, 60, 2,
@@ -106,10 +112,12 @@ namespace
         EXPECT_EQ (ReplayViewRules::rangeSeconds (3), 15);
         EXPECT_EQ (ReplayViewRules::rangeSeconds (0), 300) << "nothing chosen reads as the full range";
 
-        EXPECT_EQ (ReplayViewRules::headerText (4, "VOX-LEAD", 12 * rate + rate / 2),
+        EXPECT_EQ (ReplayViewRules::headerText (4, "VOX-LEAD", 12 * rate + rate / 2, rate),
                    juce::String::fromUTF8 ("CH 5  VOX-LEAD   \xe2\x80\x94   12.5 s recorded"));
-        EXPECT_EQ (ReplayViewRules::headerText (63, "", 0), juce::String::fromUTF8 ("CH 64     \xe2\x80\x94   0.0 s recorded"));
-        EXPECT_EQ (ReplayViewRules::headerText (0, "A", 14'400'000), juce::String::fromUTF8 ("CH 1  A   \xe2\x80\x94   300.0 s recorded"));
+        EXPECT_EQ (ReplayViewRules::headerText (4, "VOX-LEAD", 2 * 44100 + 22050, 44100),
+                   juce::String::fromUTF8 ("CH 5  VOX-LEAD   \xe2\x80\x94   2.5 s recorded"));
+        EXPECT_EQ (ReplayViewRules::headerText (63, "", 0, 0), juce::String::fromUTF8 ("CH 64     \xe2\x80\x94   0.0 s recorded"));
+        EXPECT_EQ (ReplayViewRules::headerText (0, "A", 14'400'000, rate), juce::String::fromUTF8 ("CH 1  A   \xe2\x80\x94   300.0 s recorded"));
 
         const std::map<int, juce::StringArray> scales {
             { 300, { "-300s", "-240s", "-180s", "-120s", "-60s", "0s" } },

@@ -12,3 +12,8 @@ foreach(jack_case IN ITEMS full64 only40)
         COMMAND tavix_jack_server_check --gtest_filter=Servers/JackDummyServer.*/${jack_case})
     set_tests_properties(audio.jack_dummy_server.${jack_case} PROPERTIES LABELS devices TIMEOUT 120)
 endforeach()
+
+# The desk against a server that stops answering (SIGSTOP) and goes on again.
+add_test(NAME audio.jack_dummy_server.stalled
+    COMMAND tavix_jack_server_check --gtest_filter=JackStalledServer.*)
+set_tests_properties(audio.jack_dummy_server.stalled PROPERTIES LABELS devices TIMEOUT 120)

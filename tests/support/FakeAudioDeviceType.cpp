@@ -11,7 +11,7 @@ public:
     FakeAudioDeviceType (FakeAudioDeviceWorld& w, const juce::String& name, std::vector<FakeAudioDeviceWorld::DeviceSpec> specs)
         : juce::AudioIODeviceType (name), world (w), devices (std::move (specs)) {}
 
-    void scanForDevices() override {}
+    void scanForDevices() override { ++world.scans; }
 
     juce::StringArray getDeviceNames (bool) const override
     {
@@ -173,7 +173,7 @@ AudioDeviceTypes FakeAudioDeviceWorld::engineTypes (const juce::String& inputTyp
     {
         for (auto& [name, devices] : types)
             manager.addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (*this, name, devices));
-    } };
+    }, {} };
 }
 
 FakeAudioDevice* FakeAudioDeviceWorld::device (const juce::String& typeName) const

@@ -95,12 +95,16 @@ public:
 
     int numAlive() const { return (int) alive.size(); }
 
+    /** How often a stand-in type was asked to scan for its devices. */
+    int numScans() const { return scans; }
+
 private:
     friend class FakeAudioDevice;
     friend class FakeAudioDeviceType;
 
     std::vector<std::pair<juce::String, std::vector<DeviceSpec>>> types;
     std::vector<FakeAudioDevice*> alive;
+    int scans = 0;
 };
 
 } // namespace Norvane::Testing

@@ -247,6 +247,22 @@ void pumpMessages (int milliseconds = 50);
     loaded machine may deliver late. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
+/** Checks every 50 ms, for about five seconds, until check() holds; true
+    when it did. The message loop does not run meanwhile. */
+template <typename Check>
+bool waitUntil (Check check)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        if (check())
+            return true;
+
+        juce::Thread::sleep (50);
+    }
+
+    return check();
+}
+
 /** Ends a desk a test showed in a window of its own: any box a failed case
     left open is closed (it would spoil the next case), the desk leaves the
     window and goes, and the files it wrote go with it. */

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
+#include "look/ThemeBroadcaster.h"
+#include "support/TestSupport.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -90,20 +94,7 @@ bool waitForSystemDevice (AudioEngine& engine)
     return false;
 }
 
-/** Waits until check() holds or about five seconds pass. */
-template <typename Check>
-bool waitUntil (Check check)
-{
-    for (int i = 0; i < 100; ++i)
-    {
-        if (check())
-            return true;
-
-        juce::Thread::sleep (50);
-    }
-
-    return check();
-}
+using Testing::waitUntil;
 
 struct JackCase
 {
@@ -145,6 +136,139 @@ TEST_P (JackDummyServer, OpensMetersAndCloses)
     EXPECT_FALSE (engine.running);
     EXPECT_EQ (engine.activeInputChannels, 0);
     EXPECT_TRUE (engine.getInputChannelNames().isEmpty());
+}
+
+/** Stops a process for as long as it lives, as a server that stalls; after
+    ten seconds it lets the process go on anyway, so a desk that waits for
+    the server fails the test instead of hanging it. */
+class Stalled final
+{
+public:
+    explicit Stalled (pid_t p)
+        : pid (p)
+    {
+        kill (pid, SIGSTOP);
+        watchdog = std::thread ([this]
+        {
+            ended.wait (10000);
+            kill (pid, SIGCONT);
+        });
+    }
+
+    ~Stalled()
+    {
+        ended.signal();
+        watchdog.join();
+    }
+
+private:
+    pid_t pid;
+    juce::WaitableEvent ended;
+    std::thread watchdog;
+};
+
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+/** The desk's first combo box: its device list. */
+juce::ComboBox& deviceCombo (MainComponent& desk)
+{
+    for (auto* child : desk.getChildren())
+        if (auto* combo = dynamic_cast<juce::ComboBox*> (child))
+            return *combo;
+
+    throw std::runtime_error ("no device combo");
+}
+
+juce::StringArray listedDevices (MainComponent& desk)
+{
+    juce::StringArray names;
+    auto& combo = deviceCombo (desk);
+
+    for (int i = 0; i < combo.getNumItems(); ++i)
+        names.add (combo.getItemText (i));
+
+    return names;
+}
+
+TEST (JackStalledServer, TheDeskGivesUpOnAStalledServerWithinASecondAndScansAgainOnceItGoesOn)
+{
+    DummyJackServer server (64);
+    ASSERT_TRUE (server.started) << "jackd could not be started";
+
+    AudioEngine engine;
+    ASSERT_TRUE (waitForSystemDevice (engine)) << "the server never showed up";
+
+    Testing::RecordingMessageBoxes boxes;
+    ThemeBroadcaster theme;
+    std::unique_ptr<MainComponent> desk;
+    const juce::String notice ("The audio server is not answering.");
+
+    {
+        const Stalled stalled (server.pid);
+
+        // The desk's first scan comes while the server is stopped.
+        desk = std::make_unique<MainComponent> (&engine, &theme);
+        EXPECT_FALSE (listedDevices (*desk).contains ("system"));
+        ASSERT_EQ (boxes.shown.size(), 1u);
+        EXPECT_EQ (boxes.shown[0].text, notice);
+
+        const auto started = nowMs();
+        EXPECT_FALSE (desk->refreshDeviceList());
+        EXPECT_LT (nowMs() - started, 1500.0) << "a scan of a stalled server gives up";
+        ASSERT_EQ (boxes.shown.size(), 2u);
+        EXPECT_EQ (boxes.shown[1].text, notice);
+    }
+
+    // The probe left hanging ends as the server goes on; the next scan lists.
+    EXPECT_TRUE (waitUntil ([&] { return desk->refreshDeviceList() && listedDevices (*desk).contains ("system"); }));
+
+    deviceCombo (*desk).setText ("system", juce::dontSendNotification);
+    desk->connectAudioDevice();
+    ASSERT_TRUE (waitUntil ([&] { return engine.running.load(); })) << engine.getStatusText();
+    const auto boxesWhileRunning = boxes.shown.size();
+
+    {
+        const Stalled stalled (server.pid);
+
+        const auto started = nowMs();
+        desk->connectAudioDevice();
+        EXPECT_LT (nowMs() - started, 1500.0) << "CONNECT gives up on a stalled server";
+        ASSERT_EQ (boxes.shown.size(), boxesWhileRunning + 1);
+        EXPECT_EQ (boxes.shown.back().text, notice);
+        EXPECT_TRUE (engine.running.load()) << "the running device is left as it was";
+        EXPECT_EQ (engine.getDeviceName(), "system");
+    }
+
+    desk.reset();
+    engine.closeAll();
+}
+
+TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingForIt)
+{
+    DummyJackServer server (2);
+    ASSERT_TRUE (server.started) << "jackd could not be started";
+
+    auto engine = std::make_unique<AudioEngine>();
+    ASSERT_TRUE (waitForSystemDevice (*engine)) << "the server never showed up";
+
+    Testing::RecordingMessageBoxes boxes;
+    ThemeBroadcaster theme;
+
+    {
+        const Stalled stalled (server.pid);
+        auto desk = std::make_unique<MainComponent> (engine.get(), &theme);
+        ASSERT_EQ (boxes.shown.size(), 1u) << "the probe is left hanging";
+
+        const auto started = nowMs();
+        desk.reset();
+        engine.reset();
+        EXPECT_LT (nowMs() - started, 1500.0) << "the desk and its engine go without waiting for the probe";
+
+        // The server goes away while the probe still waits for it: the probe
+        // ends by itself, with nothing of the desk left to touch.
+        kill (server.pid, SIGKILL);
+        juce::Thread::sleep (500);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Servers, JackDummyServer, ::testing::Values (

@@ -1,0 +1,64 @@
+#include "platform/AudioServerCheck.h"
+
+#include "support/HeldServerProbe.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Norvane
+{
+namespace
+{
+    TEST (AudioServerCheck, WithoutAServerThereIsNothingToWaitFor)
+    {
+        AudioServerCheck check ({});
+        EXPECT_TRUE (check.answersWithin (0));
+        EXPECT_FALSE (check.isProbing());
+    }
+
+    TEST (AudioServerCheck, EachQuestionToAnAnsweringServerIsAFreshProbe)
+    {
+        Testing::HeldServerProbe server;
+        AudioServerCheck check (server.probe());
+
+        EXPECT_TRUE (check.answersWithin (5000));
+        EXPECT_TRUE (check.answersWithin (5000));
+        EXPECT_EQ (server.started(), 2);
+        EXPECT_EQ (server.ended(), 2);
+    }
+
+    TEST (AudioServerCheck, AStalledServerGetsOneProbeThatEndsWhenTheServerGoesOn)
+    {
+        Testing::HeldServerProbe server;
+        AudioServerCheck check (server.probe());
+        server.hold();
+
+        EXPECT_FALSE (check.answersWithin (100));
+        EXPECT_FALSE (check.answersWithin (100));
+        EXPECT_TRUE (check.isProbing());
+        EXPECT_EQ (server.started(), 1) << "the hanging probe is waited on again, not joined by another";
+
+        server.letGo();
+        EXPECT_TRUE (Testing::waitUntil ([&] { return ! check.isProbing(); }));
+        EXPECT_EQ (server.ended(), 1);
+
+        EXPECT_TRUE (check.answersWithin (5000));
+        EXPECT_EQ (server.started(), 2);
+    }
+
+    TEST (AudioServerCheck, AProbeLeftHangingOutlivesItsCheckAndEndsByItself)
+    {
+        Testing::HeldServerProbe server;
+        server.hold();
+
+        {
+            AudioServerCheck check (server.probe());
+            EXPECT_FALSE (check.answersWithin (50));
+        }   // goes without waiting for the probe
+
+        EXPECT_EQ (server.ended(), 0);
+        server.letGo();
+        EXPECT_TRUE (Testing::waitUntil ([&] { return server.ended() == 1; }));
+    }
+}
+}
