@@ -235,7 +235,9 @@ public:
     void lockNow();
 
     /** Locks the desk on the screen that chooses a new PIN; it unlocks once
-        the new PIN has been typed twice alike. */
+        the new PIN has been typed twice alike. Left idle there for the
+        auto-lock period with a PIN stored, the stored PIN's lock takes its
+        place and the new PIN is dropped. */
     void showSetPin();
 
     void unlock();

@@ -15,6 +15,14 @@ void MainComponent::bindLockScreenHooks()
     lockScreen.onVerifyPin = [this] (const PinEntry& pin) { return verifyPin (pin); };
     lockScreen.onPinSet = [this] (const PinEntry& pin) { setPin (pin); };
     lockScreen.onUnlocked = [this] { unlock(); };
+
+    // Someone at the keypad choosing a PIN is using the desk; the one
+    // typing to unlock it is not yet.
+    lockScreen.onKeypadUsed = [this]
+    {
+        if (lockScreen.isChoosingPin())
+            noteActivity();
+    };
 }
 
 void MainComponent::raiseLockScreen (LockScreen::Mode mode)
@@ -103,6 +111,7 @@ void MainComponent::lockNow()
 
 void MainComponent::showSetPin()
 {
+    noteActivity();
     raiseLockScreen (LockScreen::Mode::choosePin);
 }
 
