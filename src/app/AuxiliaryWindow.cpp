@@ -14,11 +14,15 @@ AuxiliaryWindow::AuxiliaryWindow (const juce::String& title, juce::Colour backgr
     : juce::DialogWindow (title, background, true, true)
 {
     openWindows().add (this);
+
+    // Beside the content rather than in it: the window owns the content.
+    juce::Component::addChildComponent (pressGuard);
 }
 
 AuxiliaryWindow::~AuxiliaryWindow()
 {
     removeMouseListener (&pressWatch);
+    juce::Component::removeChildComponent (&pressGuard);
     openWindows().removeFirstMatchingValue (this);
 }
 
@@ -34,8 +38,9 @@ int& AuxiliaryWindow::numHolds()
     return holds;
 }
 
-AuxiliaryWindow::ScopedHold::ScopedHold (juce::Component* keepFocusOn)
-    : focusTarget (keepFocusOn)
+AuxiliaryWindow::ScopedHold::ScopedHold (juce::Component* keepFocusOn, int ignorePressesForMs)
+    : focusTarget (keepFocusOn),
+      pressesIgnoredForMs (ignorePressesForMs)
 {
     if (numHolds()++ > 0)
         return;
@@ -76,11 +81,11 @@ AuxiliaryWindow::ScopedHold::~ScopedHold()
     for (auto* window : windows)
     {
         if (openWindows().contains (window) && std::exchange (window->hiddenByHold, false) && ! window->closing)
-            window->showAfterHold (focusTarget.getComponent());
+            window->showAfterHold (focusTarget.getComponent(), pressesIgnoredForMs);
     }
 }
 
-void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn)
+void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn, int ignorePressesForMs)
 {
     focusAfterHold = keepFocusOn;
     boundsAfterHold = boundsWhenHeld;
@@ -92,6 +97,9 @@ void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn)
     }
 
     keepPlaceAfterHold();
+
+    if (ignorePressesForMs > 0)
+        pressGuard.guardFor (ignorePressesForMs);
 
     const auto generation = ++settleGeneration;
 
@@ -157,8 +165,12 @@ void AuxiliaryWindow::activeWindowStatusChanged()
             target->grabKeyboardFocus();
 }
 
-void AuxiliaryWindow::PressWatch::mouseDown (const juce::MouseEvent&)
+void AuxiliaryWindow::PressWatch::mouseDown (const juce::MouseEvent& event)
 {
+    // A press that acts on nothing chose nothing either.
+    if (event.eventComponent == &owner.pressGuard)
+        return;
+
     // The user chose this window: from now on it is like any other.
     owner.endSettling();
 }

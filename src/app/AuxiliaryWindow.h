@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "app/PressGuard.h"
+
 namespace Norvane
 {
 
@@ -49,17 +51,19 @@ public:
         A window manager places a re-shown window anew and may hand it the
         focus: for a short while after the hold, each window is put back
         where it was, and while no one has pressed on it, the focus it gets
-        goes back to keepFocusOn (the desk). */
+        goes back to keepFocusOn (the desk). For ignorePressesForMs after
+        the hold, presses in a window that came back act on nothing. */
     class ScopedHold final
     {
     public:
-        explicit ScopedHold (juce::Component* keepFocusOn = nullptr);
+        explicit ScopedHold (juce::Component* keepFocusOn = nullptr, int ignorePressesForMs = 0);
         ~ScopedHold();
 
         JUCE_DECLARE_NON_COPYABLE (ScopedHold)
 
     private:
         juce::Component::SafePointer<juce::Component> focusTarget;
+        int pressesIgnoredForMs;
     };
 
     /** How long after a hold a window's place is kept against the window
@@ -99,7 +103,7 @@ private:
         AuxiliaryWindow& owner;
     };
 
-    void showAfterHold (juce::Component* keepFocusOn);
+    void showAfterHold (juce::Component* keepFocusOn, int ignorePressesForMs);
     void keepPlaceAfterHold();
     void endSettling();
 
@@ -113,6 +117,7 @@ private:
     juce::Component::SafePointer<juce::Component> focusAfterHold;
     juce::uint32 settleGeneration = 0;
     PressWatch pressWatch { *this };
+    PressGuard pressGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxiliaryWindow)
 };

@@ -55,7 +55,7 @@ void MainComponent::holdDeskWhileLocked()
     MessageBoxes::get().holdBoxes();
     hideModalBoxes();
     closeSaveDialogs();
-    windowHold.emplace (this);
+    windowHold.emplace (this, keysAfterUnlockMs);
 }
 
 void MainComponent::hideModalBoxes()
@@ -88,7 +88,9 @@ void MainComponent::releaseDeskAfterUnlock()
 {
     // The windows come back where they were, and the keys stay with the desk
     // itself, where a Return or Escape typed out of habit after the PIN acts
-    // on nothing.
+    // on nothing. A tap on the keypad once too often lands on what lay under
+    // it: presses on the desk and its windows act on nothing for as long.
+    pressGuard.guardFor (keysAfterUnlockMs);
     windowHold.reset();
     grabKeyboardFocus();
 

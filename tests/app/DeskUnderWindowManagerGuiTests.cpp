@@ -1,6 +1,7 @@
 #include "app/AuxiliaryWindow.h"
 #include "app/MainComponent.h"
 #include "app/PinEntry.h"
+#include "grid/ChannelCell.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
 
@@ -82,6 +83,15 @@ namespace
             ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
             EXPECT_EQ (xdotool.getExitCode(), 0u);
             Testing::pumpMessages (50);
+        }
+
+        /** One click of the display's mouse at a point on the screen. */
+        static void clickOnDisplay (juce::Point<int> where)
+        {
+            juce::ChildProcess xdotool;
+            ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (where.x), juce::String (where.y),
+                                                            "click", "1" }));
+            ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
         }
 
         /** Clicks the display's mouse in the middle of the component until
@@ -292,6 +302,86 @@ namespace
         EXPECT_FALSE (peakHold->getToggleState());
         EXPECT_EQ (theme.lightMode, lightMode);
         EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), desk.get());
+    }
+
+    /** Counts the presses that reach a window, whatever they land on. */
+    struct PressCounter final : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+        int presses = 0;
+    };
+
+    TEST_F (DeskUnderWindowManager, TapsOnTheKeypadAfterThePinActOnNothingForASecond)
+    {
+        // The PIN ends on a key that lies over a channel cell.
+        desk->showEventLogWindow();
+        auto* log = desk->getEventLogWindow();
+        ASSERT_NE (log, nullptr);
+        log->setTopLeftPosition (1300, 100);   // clear of the keypad
+        const auto keys = LockScreen::computeLayout (desk->getWidth(), desk->getHeight());
+        int channelUnderKey = -1;
+        juce::Point<int> lastKey;
+        juce::String pin ("258");
+
+        for (int digit = 0; digit < 10 && channelUnderKey < 0; ++digit)
+            for (int channel = 0; channel < 64; ++channel)
+                if (desk->getComponentAt (keys.digitButtons[(size_t) digit].getCentre()) == desk->getCell (channel))
+                {
+                    channelUnderKey = channel;
+                    lastKey = keys.digitButtons[(size_t) digit].getCentre();
+                    pin << digit;
+                }
+
+        ASSERT_GE (channelUnderKey, 0) << "no key over a cell";
+        PinEntry entry;
+        for (auto c : pin)
+            entry.append ((char) c);
+        desk->setPin (entry);
+        ASSERT_EQ (engine.listenChannel.load(), -1);
+
+        desk->lockNow();
+        ASSERT_TRUE (waitFor ([this] { return activeWindowOnDisplay() == nativeWindowOf (host); }));
+        auto& screen = desk->getLockScreen();
+        clickUntil (screen, [&screen] { return screen.getMode() == LockScreen::Mode::enterPin; });
+
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* key = findButton (screen, juce::String::charToString (pin[i]));
+            ASSERT_NE (key, nullptr);
+            clickUntil (*key, [&screen, i] { return screen.getNumEntered() == i + 1; });
+        }
+
+        PressCounter counter;
+        host.addMouseListener (&counter, true);
+        const auto lastKeyOnScreen = desk->localPointToGlobal (lastKey);
+
+        // The last digit, then the same key again as a hurried thumb taps it.
+        clickOnDisplay (lastKeyOnScreen);
+        const auto firstTap = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (waitFor ([&] { return counter.presses == 1; })) << "the PIN's last tap never arrived";
+        ASSERT_TRUE (waitFor ([this] { return ! desk->isLocked(); })) << "the PIN did not unlock";
+        Testing::pumpMessages ((int) (firstTap + 300 - juce::jmin (firstTap + 300, juce::Time::getMillisecondCounter())));
+        clickOnDisplay (lastKeyOnScreen);
+        ASSERT_TRUE (waitFor ([&] { return counter.presses == 2; })) << "the second tap never arrived";
+        EXPECT_LT (juce::Time::getMillisecondCounter() - firstTap, (juce::uint32) MainComponent::keysAfterUnlockMs)
+            << "the machine was too slow for the second tap to fall within the second";
+
+        // A press in a window that came back with the unlock acts on nothing either.
+        auto* clear = findButton (*log, "CLEAR LOG");
+        ASSERT_NE (clear, nullptr);
+        raiseClipEvent (3);
+        clickOnDisplay (clear->getScreenBounds().getCentre());
+        Testing::pumpMessages (ChannelCell::tapDelayMs + 300);
+
+        EXPECT_EQ (engine.listenChannel.load(), -1) << "the tap after the PIN switched the channel heard";
+        EXPECT_EQ (desk->getQcEvents().size(), 1u) << "the press after the PIN cleared the event log";
+
+        // Past the second, a press acts.
+        Testing::pumpMessages ((int) (firstTap + 1200 - juce::jmin (firstTap + 1200, juce::Time::getMillisecondCounter())));
+        clickOnDisplay (lastKeyOnScreen);
+        EXPECT_TRUE (waitFor ([&] { return engine.listenChannel.load() == channelUnderKey; }))
+            << "a tap well after the PIN did nothing";
+        host.removeMouseListener (&counter);
     }
 
     TEST_F (DeskUnderWindowManager, WindowsComeBackWhereTheyWereAfterEveryLock)
