@@ -195,6 +195,26 @@ namespace
             return place;
         }
 
+        /** The window manager's stacking of the windows it manages, bottom
+            to top, as window ids. */
+        static juce::StringArray stackingOnDisplay()
+        {
+            juce::ChildProcess xprop;
+
+            if (! xprop.start (juce::StringArray { "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }))
+                return {};
+
+            auto ids = juce::StringArray::fromTokens (xprop.readAllProcessOutput().fromFirstOccurrenceOf ("#", false, false), ", \n", {});
+            ids.removeEmptyStrings();
+            return ids;
+        }
+
+        static juce::String hexIdOf (juce::Component& window)
+        {
+            auto* peer = window.getPeer();
+            return peer != nullptr ? "0x" + juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle()) : juce::String();
+        }
+
         static juce::TextEditor* findEditor (juce::Component& parent)
         {
             if (auto* editor = dynamic_cast<juce::TextEditor*> (&parent); editor != nullptr && ! editor->isReadOnly())
@@ -427,6 +447,52 @@ namespace
                     << window->getName() << " after lock " << cycle << ": at " << placeOnScreen (*window).toString()
                     << ", was at " << placed[i].toString();
             }
+        }
+    }
+
+    TEST_F (DeskUnderWindowManager, StackingOrderComesBackAfterEveryUnlock)
+    {
+        // A minimised window, two behind the desk, one over it.
+        desk->showRfOverviewWindow();
+        auto* minimised = desk->getRfOverviewWindow();
+        ASSERT_NE (minimised, nullptr);
+        ASSERT_TRUE (waitFor ([minimised] { return stackingOnDisplay().contains (hexIdOf (*minimised)); }));
+        minimised->getPeer()->setMinimised (true);
+        ASSERT_TRUE (waitFor ([minimised] { return minimised->getPeer()->isMinimised(); }));
+
+        desk->showEventLogWindow();
+        desk->showPhoneListenWindow();
+        const juce::Array<juce::Component*> behind { desk->getEventLogWindow(), desk->getPhoneListenWindow() };
+        for (auto* window : behind)
+            ASSERT_TRUE (waitFor ([window] { return stackingOnDisplay().contains (hexIdOf (*window)); }));
+
+        host.toFront (true);
+        desk->chatWindowSelected();
+        auto* chat = desk->getChatWindow();
+        ASSERT_NE (chat, nullptr);
+
+        const auto deskId = hexIdOf (host), chatId = hexIdOf (*chat);
+        ASSERT_TRUE (waitFor ([&]
+        {
+            const auto stack = stackingOnDisplay();
+            return stack.size() == 5 && stack.indexOf (deskId) == 3 && stack.indexOf (chatId) == 4;
+        })) << stackingOnDisplay().joinIntoString (" ");
+        const auto before = stackingOnDisplay();
+
+        // Locked, no window of the desk but its own is left to bring back,
+        // not even from a taskbar.
+        desk->lockNow();
+        EXPECT_TRUE (waitFor ([&] { return stackingOnDisplay() == juce::StringArray (deskId); })) << stackingOnDisplay().joinIntoString (" ");
+
+        for (int cycle = 1; cycle <= 10; ++cycle)
+        {
+            lockAndUnlockByKeys();
+            const auto unlocked = juce::Time::getMillisecondCounter();
+            Testing::pumpMessages (1500);
+            const auto after = stackingOnDisplay();
+            EXPECT_EQ (after.joinIntoString (" "), before.joinIntoString (" "))
+                << "after lock " << cycle << ", " << (juce::Time::getMillisecondCounter() - unlocked) << " ms after the unlock";
+            EXPECT_TRUE (minimised->getPeer()->isMinimised()) << "after lock " << cycle;
         }
     }
 }
