@@ -119,6 +119,7 @@ private:
 
     static constexpr int restackCheckMs = 50;
     static constexpr int restackChecks = settleAfterHoldMs / restackCheckMs;
+
     void keepPlaceAfterHold();
     void endSettling();
 

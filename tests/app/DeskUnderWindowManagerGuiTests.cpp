@@ -102,11 +102,7 @@ namespace
         {
             for (int attempt = 0; attempt < 20 && ! condition(); ++attempt)
             {
-                const auto centre = component.getScreenBounds().getCentre();
-                juce::ChildProcess xdotool;
-                ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y),
-                                                                "click", "1" }));
-                ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
+                clickOnDisplay (component.getScreenBounds().getCentre());
 
                 for (int waitedMs = 0; waitedMs < 500 && ! condition(); waitedMs += 10)
                     Testing::pumpMessages (10);
@@ -327,52 +323,88 @@ namespace
     /** Counts the presses that reach a window, whatever they land on. */
     struct PressCounter final : juce::MouseListener
     {
+        explicit PressCounter (juce::Component& w) : window (&w) { window->addMouseListener (this, true); }
+        ~PressCounter() override
+        {
+            if (window != nullptr)
+                window->removeMouseListener (this);
+        }
+
         void mouseDown (const juce::MouseEvent&) override { ++presses; }
+
+        juce::Component::SafePointer<juce::Component> window;
         int presses = 0;
     };
 
     TEST_F (DeskUnderWindowManager, TapsOnTheKeypadAfterThePinActOnNothingForASecond)
     {
-        // The PIN ends on a key that lies over a channel cell.
+        // The PIN ends on a key that lies over a channel cell, once the
+        // window manager has given the desk its size.
         desk->showEventLogWindow();
         auto* log = desk->getEventLogWindow();
         ASSERT_NE (log, nullptr);
         log->setTopLeftPosition (1300, 100);   // clear of the keypad
+        // The window manager now and then maps the window at a size of its own.
+        host.setBounds (40, 60, 1200, 800);
+        juce::Rectangle<int> previous;
+        ASSERT_TRUE (waitFor ([&]
+        {
+            const auto now = desk->getScreenBounds();
+            const bool settled = now == previous && now.getWidth() >= 1000;
+            previous = now;
+            Testing::pumpMessages (100);
+            return settled;
+        }));
         const auto keys = LockScreen::computeLayout (desk->getWidth(), desk->getHeight());
         int channelUnderKey = -1;
         juce::Point<int> lastKey;
         juce::String pin ("258");
 
+        // Any point of a key will do: cells and keys fall differently with
+        // the size the window manager gave the desk.
         for (int digit = 0; digit < 10 && channelUnderKey < 0; ++digit)
-            for (int channel = 0; channel < 64; ++channel)
-                if (desk->getComponentAt (keys.digitButtons[(size_t) digit].getCentre()) == desk->getCell (channel))
-                {
-                    channelUnderKey = channel;
-                    lastKey = keys.digitButtons[(size_t) digit].getCentre();
-                    pin << digit;
-                }
+        {
+            const auto key = keys.digitButtons[(size_t) digit].reduced (4);
 
-        ASSERT_GE (channelUnderKey, 0) << "no key over a cell";
+            for (int y = key.getY(); y < key.getBottom() && channelUnderKey < 0; y += 4)
+                for (int x = key.getX(); x < key.getRight() && channelUnderKey < 0; x += 4)
+                    for (int channel = 0; channel < 64; ++channel)
+                        if (desk->getComponentAt (x, y) == desk->getCell (channel))
+                        {
+                            channelUnderKey = channel;
+                            lastKey = { x, y };
+                            pin << digit;
+                        }
+        }
+
+        ASSERT_GE (channelUnderKey, 0) << "no key over a cell on a desk at " << desk->getScreenBounds().toString()
+                                       << (desk->isLocked() ? ", locked" : "");
         PinEntry entry;
         for (auto c : pin)
             entry.append ((char) c);
         desk->setPin (entry);
         ASSERT_EQ (engine.listenChannel.load(), -1);
+        juce::Point<int> logPlace { -1, -1 };
+        ASSERT_TRUE (waitFor ([&]
+        {
+            const auto now = placeOnScreen (*log);
+            const bool settled = now == logPlace;
+            logPlace = now;
+            Testing::pumpMessages (100);
+            return settled;
+        }));
 
         desk->lockNow();
         ASSERT_TRUE (waitFor ([this] { return activeWindowOnDisplay() == nativeWindowOf (host); }));
+        // Only the last digit is tapped on the display: a click retried on a
+        // loaded machine could add a digit.
         auto& screen = desk->getLockScreen();
-        clickUntil (screen, [&screen] { return screen.getMode() == LockScreen::Mode::enterPin; });
-
+        screen.setMode (LockScreen::Mode::enterPin);
         for (int i = 0; i < 3; ++i)
-        {
-            auto* key = findButton (screen, juce::String::charToString (pin[i]));
-            ASSERT_NE (key, nullptr);
-            clickUntil (*key, [&screen, i] { return screen.getNumEntered() == i + 1; });
-        }
+            screen.digitPressed ((char) pin[i]);
 
-        PressCounter counter;
-        host.addMouseListener (&counter, true);
+        PressCounter counter (host);
+        ASSERT_EQ (desk->getScreenBounds(), previous) << "the desk moved or changed size";
         const auto lastKeyOnScreen = desk->localPointToGlobal (lastKey);
 
         // The last digit, then the same key again as a hurried thumb taps it.
@@ -380,28 +412,31 @@ namespace
         const auto firstTap = juce::Time::getMillisecondCounter();
         ASSERT_TRUE (waitFor ([&] { return counter.presses == 1; })) << "the PIN's last tap never arrived";
         ASSERT_TRUE (waitFor ([this] { return ! desk->isLocked(); })) << "the PIN did not unlock";
+        const auto unlocked = juce::Time::getMillisecondCounter();
         Testing::pumpMessages ((int) (firstTap + 300 - juce::jmin (firstTap + 300, juce::Time::getMillisecondCounter())));
         clickOnDisplay (lastKeyOnScreen);
         ASSERT_TRUE (waitFor ([&] { return counter.presses == 2; })) << "the second tap never arrived";
-        EXPECT_LT (juce::Time::getMillisecondCounter() - firstTap, (juce::uint32) MainComponent::keysAfterUnlockMs)
-            << "the machine was too slow for the second tap to fall within the second";
 
         // A press in a window that came back with the unlock acts on nothing either.
         auto* clear = findButton (*log, "CLEAR LOG");
         ASSERT_NE (clear, nullptr);
         raiseClipEvent (3);
+        ASSERT_TRUE (waitFor ([&] { return log->isShowing() && placeOnScreen (*log) == logPlace; }));
+        PressCounter logCounter (*log);
         clickOnDisplay (clear->getScreenBounds().getCentre());
+        ASSERT_TRUE (waitFor ([&] { return logCounter.presses == 1; })) << "the press in the event log never arrived";
+        EXPECT_LT (juce::Time::getMillisecondCounter() - firstTap, (juce::uint32) MainComponent::keysAfterUnlockMs)
+            << "the machine was too slow for the presses to fall within the second";
         Testing::pumpMessages (ChannelCell::tapDelayMs + 300);
 
         EXPECT_EQ (engine.listenChannel.load(), -1) << "the tap after the PIN switched the channel heard";
         EXPECT_EQ (desk->getQcEvents().size(), 1u) << "the press after the PIN cleared the event log";
 
         // Past the second, a press acts.
-        Testing::pumpMessages ((int) (firstTap + 1200 - juce::jmin (firstTap + 1200, juce::Time::getMillisecondCounter())));
+        Testing::pumpMessages ((int) (unlocked + 1200 - juce::jmin (unlocked + 1200, juce::Time::getMillisecondCounter())));
         clickOnDisplay (lastKeyOnScreen);
         EXPECT_TRUE (waitFor ([&] { return engine.listenChannel.load() == channelUnderKey; }))
             << "a tap well after the PIN did nothing";
-        host.removeMouseListener (&counter);
     }
 
     TEST_F (DeskUnderWindowManager, WindowsComeBackWhereTheyWereAfterEveryLock)
