@@ -434,15 +434,7 @@ namespace
         raiseClipEvent (3);
         ASSERT_TRUE (waitFor ([log] { return log->isShowing(); }));
         PressCounter logCounter (*log);
-        auto* logPeer = log->getPeer();
-        ASSERT_NE (logPeer, nullptr);
-        const auto onClear = log->getLocalPoint (clear, clear->getLocalBounds().getCentre()).toFloat();
-        const auto touchedAt = juce::Time::currentTimeMillis();
-        logPeer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, onClear,
-                                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                   juce::MouseInputSource::defaultPressure, 0.0f, touchedAt);
-        logPeer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, onClear, juce::ModifierKeys(),
-                                   juce::MouseInputSource::defaultPressure, 0.0f, touchedAt + 20);
+        ASSERT_TRUE (Testing::clickThroughThePeer (*log, *clear));
         ASSERT_TRUE (waitFor ([&] { return logCounter.presses == 1; })) << "the press missed the event log";
         EXPECT_LT (juce::Time::getMillisecondCounter() - firstTap, (juce::uint32) MainComponent::keysAfterUnlockMs)
             << "the machine was too slow for the presses to fall within the second";
