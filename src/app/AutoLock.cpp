@@ -15,9 +15,9 @@ bool isUsablePin (const juce::String& pinHash, const juce::String& pinSalt)
     return isHex (pinHash, 64) && isHex (pinSalt, 32);
 }
 
-bool isDue (bool locked, bool hasPin, int autoLockMinutes, juce::int64 nowMs, juce::int64 lastActivityMs) noexcept
+bool isDue (bool behindPinLock, bool hasPin, int autoLockMinutes, juce::int64 nowMs, juce::int64 lastActivityMs) noexcept
 {
-    if (locked || ! hasPin || autoLockMinutes < 1)
+    if (behindPinLock || ! hasPin || autoLockMinutes < 1)
         return false;
 
     return nowMs - lastActivityMs > (juce::int64) autoLockMinutes * 60000;

@@ -9,9 +9,11 @@ namespace Norvane::AutoLock
         can never lock the desk for good. */
     bool isUsablePin (const juce::String& pinHash, const juce::String& pinSalt);
 
-    /** True when the desk should lock now: unlocked, a usable PIN, an auto-lock
-        period of at least one minute, and strictly more than that period idle.
-        Times are monotonic milliseconds; the period is widened to 64 bits before
-        it is multiplied. */
-    bool isDue (bool locked, bool hasPin, int autoLockMinutes, juce::int64 nowMs, juce::int64 lastActivityMs) noexcept;
+    /** True when the desk should lock now: not already behind the stored PIN's
+        lock, a usable PIN, an auto-lock period of at least one minute, and
+        strictly more than that period idle. The screens that choose a new PIN
+        do not count as that lock: left open, anyone could type a PIN of their
+        own there. Times are monotonic milliseconds; the period is widened to
+        64 bits before it is multiplied. */
+    bool isDue (bool behindPinLock, bool hasPin, int autoLockMinutes, juce::int64 nowMs, juce::int64 lastActivityMs) noexcept;
 }

@@ -1,6 +1,7 @@
 #include "app/AuxiliaryWindow.h"
 
 #include "platform/DelayedCalls.h"
+#include "platform/WindowStacking.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,11 +15,15 @@ AuxiliaryWindow::AuxiliaryWindow (const juce::String& title, juce::Colour backgr
     : juce::DialogWindow (title, background, true, true)
 {
     openWindows().add (this);
+
+    // Beside the content rather than in it: the window owns the content.
+    juce::Component::addChildComponent (pressGuard);
 }
 
 AuxiliaryWindow::~AuxiliaryWindow()
 {
     removeMouseListener (&pressWatch);
+    juce::Component::removeChildComponent (&pressGuard);
     openWindows().removeFirstMatchingValue (this);
 }
 
@@ -34,8 +39,9 @@ int& AuxiliaryWindow::numHolds()
     return holds;
 }
 
-AuxiliaryWindow::ScopedHold::ScopedHold (juce::Component* keepFocusOn)
-    : focusTarget (keepFocusOn)
+AuxiliaryWindow::ScopedHold::ScopedHold (juce::Component* keepFocusOn, int ignorePressesForMs)
+    : focusTarget (keepFocusOn),
+      pressesIgnoredForMs (ignorePressesForMs)
 {
     if (numHolds()++ > 0)
         return;
@@ -47,15 +53,33 @@ AuxiliaryWindow::ScopedHold::ScopedHold (juce::Component* keepFocusOn)
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         stackPositions[desktop.getComponent (i)] = i;
 
+    // The order the display shows them in, the desk's own window among them.
+    std::vector<juce::Component*> stacked;
+
+    if (auto* top = keepFocusOn != nullptr ? keepFocusOn->getTopLevelComponent() : nullptr; top != nullptr && top->isOnDesktop())
+        stacked.push_back (top);
+
+    for (auto* window : openWindows())
+        if (window->isVisible() && ! window->closing)
+            stacked.push_back (window);
+
+    for (auto* window : WindowStacking::order (stacked))
+        stackingWhenHeld.emplace_back (window);
+
     for (auto* window : openWindows())
     {
         if (window->isVisible() && ! window->closing)
         {
             window->endSettling();
+            auto* peer = window->getPeer();
+            window->minimisedWhenHeld = peer != nullptr && peer->isMinimised();
             window->hiddenByHold = true;
             window->boundsWhenHeld = window->getBounds();
             window->stackPositionWhenHeld = stackPositions[window];
             window->setVisible (false);
+
+            if (window->minimisedWhenHeld)
+                WindowStacking::withdrawMinimised (*window);
         }
     }
 }
@@ -76,15 +100,61 @@ AuxiliaryWindow::ScopedHold::~ScopedHold()
     for (auto* window : windows)
     {
         if (openWindows().contains (window) && std::exchange (window->hiddenByHold, false) && ! window->closing)
-            window->showAfterHold (focusTarget.getComponent());
+            window->showAfterHold (focusTarget.getComponent(), pressesIgnoredForMs);
     }
+
+    // A window manager stacks windows shown anew as it sees fit (over the
+    // others, or under the focused one): the order is put back once it has
+    // them all.
+    restoreStacking (std::move (stackingWhenHeld), restackChecks, 0);
 }
 
-void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn)
+void AuxiliaryWindow::restoreStacking (Stacking wanted, int checksLeft, int matchesSeen)
+{
+    std::vector<juce::Component*> windows;
+
+    for (auto& window : wanted)
+        if (window != nullptr && window->isVisible())
+            windows.push_back (window.getComponent());
+
+    if (windows.size() < 2)
+        return;
+
+    const auto now = WindowStacking::order (windows);
+
+    if (now == windows)
+    {
+        // Seen in place twice in a row: the manager is done with them.
+        if (++matchesSeen >= 2)
+            return;
+    }
+    else
+    {
+        matchesSeen = 0;
+
+        // Until the manager has them all, a request could come before it
+        // places one and be undone.
+        if (now.size() == windows.size())
+            WindowStacking::restack (windows);
+    }
+
+    if (checksLeft <= 0)
+        return;
+
+    DelayedCalls::get().callAfterDelay (restackCheckMs, [wanted = std::move (wanted), checksLeft, matchesSeen]() mutable
+    {
+        restoreStacking (std::move (wanted), checksLeft - 1, matchesSeen);
+    });
+}
+
+void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn, int ignorePressesForMs)
 {
     focusAfterHold = keepFocusOn;
     boundsAfterHold = boundsWhenHeld;
     addMouseListener (&pressWatch, true);
+
+    // Shown and then minimised, it would cover the desk for a moment.
+    WindowStacking::setShowsMinimised (*this, minimisedWhenHeld);
 
     {
         const juce::ScopedValueSetter<bool> quietly (showingAfterHold, true);
@@ -92,6 +162,9 @@ void AuxiliaryWindow::showAfterHold (juce::Component* keepFocusOn)
     }
 
     keepPlaceAfterHold();
+
+    if (ignorePressesForMs > 0)
+        pressGuard.guardFor (ignorePressesForMs);
 
     const auto generation = ++settleGeneration;
 
@@ -157,8 +230,12 @@ void AuxiliaryWindow::activeWindowStatusChanged()
             target->grabKeyboardFocus();
 }
 
-void AuxiliaryWindow::PressWatch::mouseDown (const juce::MouseEvent&)
+void AuxiliaryWindow::PressWatch::mouseDown (const juce::MouseEvent& event)
 {
+    // A press that acts on nothing chose nothing either.
+    if (event.eventComponent == &owner.pressGuard)
+        return;
+
     // The user chose this window: from now on it is like any other.
     owner.endSettling();
 }

@@ -3,6 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
+
+#include "app/PressGuard.h"
 
 namespace Norvane
 {
@@ -49,17 +52,24 @@ public:
         A window manager places a re-shown window anew and may hand it the
         focus: for a short while after the hold, each window is put back
         where it was, and while no one has pressed on it, the focus it gets
-        goes back to keepFocusOn (the desk). */
+        goes back to keepFocusOn (the desk). For ignorePressesForMs after
+        the hold, presses in a window that came back act on nothing.
+
+        The windows and keepFocusOn's own window come back stacked as they
+        were when the hold began, whatever the window manager does with
+        windows shown anew; a minimised one comes back minimised. */
     class ScopedHold final
     {
     public:
-        explicit ScopedHold (juce::Component* keepFocusOn = nullptr);
+        explicit ScopedHold (juce::Component* keepFocusOn = nullptr, int ignorePressesForMs = 0);
         ~ScopedHold();
 
         JUCE_DECLARE_NON_COPYABLE (ScopedHold)
 
     private:
         juce::Component::SafePointer<juce::Component> focusTarget;
+        int pressesIgnoredForMs;
+        std::vector<juce::Component::SafePointer<juce::Component>> stackingWhenHeld;   // bottom to top
     };
 
     /** How long after a hold a window's place is kept against the window
@@ -99,7 +109,17 @@ private:
         AuxiliaryWindow& owner;
     };
 
-    void showAfterHold (juce::Component* keepFocusOn);
+    void showAfterHold (juce::Component* keepFocusOn, int ignorePressesForMs);
+
+    using Stacking = std::vector<juce::Component::SafePointer<juce::Component>>;
+
+    /** Puts the windows back in their order once the window manager has them
+        all, checking again a few times in case it moves one after. */
+    static void restoreStacking (Stacking wanted, int checksLeft, int matchesSeen);
+
+    static constexpr int restackCheckMs = 50;
+    static constexpr int restackChecks = settleAfterHoldMs / restackCheckMs;
+
     void keepPlaceAfterHold();
     void endSettling();
 
@@ -107,12 +127,14 @@ private:
     bool hiddenByHold = false;
     bool showingAfterHold = false;
     bool placingAfterHold = false;
+    bool minimisedWhenHeld = false;
     int stackPositionWhenHeld = 0;
     juce::Rectangle<int> boundsWhenHeld;
     std::optional<juce::Rectangle<int>> boundsAfterHold;
     juce::Component::SafePointer<juce::Component> focusAfterHold;
     juce::uint32 settleGeneration = 0;
     PressWatch pressWatch { *this };
+    PressGuard pressGuard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxiliaryWindow)
 };

@@ -147,6 +147,7 @@ bool LockScreen::keyPressed (const juce::KeyPress& key)
 
     if (key.isKeyCode (juce::KeyPress::backspaceKey))
     {
+        keypadUsed();
         entered.removeLast();
         ++submitGeneration;
         repaint();
@@ -161,8 +162,17 @@ bool LockScreen::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void LockScreen::keypadUsed()
+{
+    if (onKeypadUsed != nullptr)
+        onKeypadUsed();
+}
+
 void LockScreen::digitPressed (char digit)
 {
+    if (mode != Mode::secured)
+        keypadUsed();
+
     if (mode == Mode::secured || ! entered.append (digit))
         return;
 
@@ -183,6 +193,7 @@ void LockScreen::digitPressed (char digit)
 
 void LockScreen::deletePressed()
 {
+    keypadUsed();
     entered.removeLast();
     ++submitGeneration;
     message.clear();

@@ -51,9 +51,15 @@ public:
     /** Hands over a new PIN that was typed twice alike. */
     std::function<void (const PinEntry& pin)> onPinSet;
 
+    /** Every digit or DEL typed on the keypad, taken or not, by button or key. */
+    std::function<void()> onKeypadUsed;
+
     /** Switches mode, forgetting what was typed and any message. */
     void setMode (Mode newMode);
     Mode getMode() const noexcept { return mode; }
+
+    /** On one of the two screens that choose a new PIN. */
+    bool isChoosingPin() const noexcept { return mode == Mode::choosePin || mode == Mode::confirmPin; }
 
     /** One digit '0'..'9' from a key or a button; the fourth digit schedules
         the check 120 ms later, so the last dot is seen filled. */
@@ -87,6 +93,7 @@ private:
     void styleButton (juce::Button& button);
     void submit();
     void wipeEntries() noexcept;
+    void keypadUsed();
 
     ThemeBroadcaster* theme;
 

@@ -32,6 +32,7 @@ MainComponent::MainComponent (AudioEngine* engine, ThemeBroadcaster* themeBroadc
     bindPhoneServerHooks (phoneServer, *audioEngine, phoneSnapshot);
 
     addChildComponent (lockScreen);
+    addChildComponent (pressGuard);
     bindLockScreenHooks();
 
     // The inert target of the keys once the lock screen goes.

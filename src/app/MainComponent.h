@@ -7,6 +7,7 @@
 #include "app/AuxiliaryWindow.h"
 #include "app/DeskLayout.h"
 #include "app/LockScreen.h"
+#include "app/PressGuard.h"
 #include "app/UpdateChecks.h"
 #include "audio/AudioQcDetector.h"
 #include "audio/QcEvent.h"
@@ -237,7 +238,9 @@ public:
     void lockNow();
 
     /** Locks the desk on the screen that chooses a new PIN; it unlocks once
-        the new PIN has been typed twice alike. */
+        the new PIN has been typed twice alike. Left idle there for the
+        auto-lock period with a PIN stored, the stored PIN's lock takes its
+        place and the new PIN is dropped. */
     void showSetPin();
 
     void unlock();
@@ -254,8 +257,10 @@ public:
 
     static constexpr int timerPeriodMs = 66;
 
-    /** How long after an unlock the boxes held for it wait, so that a key
-        typed out of habit after the PIN never answers one. */
+    /** How long after an unlock the boxes held for it wait, and presses on
+        the desk and its windows act on nothing, so that a key typed or a key
+        tapped once more out of habit after the PIN never answers a box,
+        changes the channel heard or presses a button. */
     static constexpr int keysAfterUnlockMs = 1000;
     static constexpr int backgroundDoublePressGapMs = 300;
     static constexpr int headerBandHeight = 60;
@@ -371,6 +376,7 @@ private:
     juce::int64 lastActivityMs = 0;   // monotonic
     std::optional<AuxiliaryWindow::ScopedHold> windowHold;   // while locked
     juce::uint32 unlockCount = 0;
+    PressGuard pressGuard;   // over the desk for a moment after the unlock
 
     // phone: the snapshot is declared first, so it outlives the server's threads
     PhoneSnapshot phoneSnapshot;

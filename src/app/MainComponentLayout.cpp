@@ -47,6 +47,9 @@ void MainComponent::resized()
             showModeOverlay->toFront (false);
     }
 
+    if (pressGuard.isGuarding())
+        pressGuard.toFront (false);
+
     if (locked)
         lockScreen.toFront (false);
 }

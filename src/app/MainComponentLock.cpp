@@ -15,6 +15,14 @@ void MainComponent::bindLockScreenHooks()
     lockScreen.onVerifyPin = [this] (const PinEntry& pin) { return verifyPin (pin); };
     lockScreen.onPinSet = [this] (const PinEntry& pin) { setPin (pin); };
     lockScreen.onUnlocked = [this] { unlock(); };
+
+    // Someone at the keypad choosing a PIN is using the desk; the one
+    // typing to unlock it is not yet.
+    lockScreen.onKeypadUsed = [this]
+    {
+        if (lockScreen.isChoosingPin())
+            noteActivity();
+    };
 }
 
 void MainComponent::raiseLockScreen (LockScreen::Mode mode)
@@ -47,7 +55,7 @@ void MainComponent::holdDeskWhileLocked()
     MessageBoxes::get().holdBoxes();
     hideModalBoxes();
     closeSaveDialogs();
-    windowHold.emplace (this);
+    windowHold.emplace (this, keysAfterUnlockMs);
 }
 
 void MainComponent::hideModalBoxes()
@@ -80,7 +88,9 @@ void MainComponent::releaseDeskAfterUnlock()
 {
     // The windows come back where they were, and the keys stay with the desk
     // itself, where a Return or Escape typed out of habit after the PIN acts
-    // on nothing.
+    // on nothing. A tap on the keypad once too often lands on what lay under
+    // it: presses on the desk and its windows act on nothing for as long.
+    pressGuard.guardFor (keysAfterUnlockMs);
     windowHold.reset();
     grabKeyboardFocus();
 
@@ -103,6 +113,7 @@ void MainComponent::lockNow()
 
 void MainComponent::showSetPin()
 {
+    noteActivity();
     raiseLockScreen (LockScreen::Mode::choosePin);
 }
 

@@ -14,7 +14,8 @@ void MainComponent::timerCallback()
 
 void MainComponent::runMainLoopStep()
 {
-    if (AutoLock::isDue (locked, hasPin(), autoLockMinutes, Clock::get().monotonicMs(), lastActivityMs))
+    // A new PIN half chosen is dropped: the stored one locks the desk again.
+    if (AutoLock::isDue (locked && ! lockScreen.isChoosingPin(), hasPin(), autoLockMinutes, Clock::get().monotonicMs(), lastActivityMs))
         lockNow();
 
     if (audioEngine->demoMode)

@@ -11,7 +11,7 @@ namespace
     struct DueCase
     {
         const char* name;
-        bool locked, hasPin;
+        bool behindPinLock, hasPin;
         int minutes;
         juce::int64 idleMs;
         bool expected;
@@ -23,14 +23,14 @@ namespace
     {
         const auto& c = GetParam();
         constexpr juce::int64 lastActivity = 9'000'000;
-        EXPECT_EQ (AutoLock::isDue (c.locked, c.hasPin, c.minutes, lastActivity + c.idleMs, lastActivity), c.expected);
+        EXPECT_EQ (AutoLock::isDue (c.behindPinLock, c.hasPin, c.minutes, lastActivity + c.idleMs, lastActivity), c.expected);
     }
 
     INSTANTIATE_TEST_SUITE_P (Cases, AutoLockDueTest, testing::Values (
         DueCase { "exactlyFiveMinutes",   false, true,  5, 300'000, false },
         DueCase { "justPastFiveMinutes",  false, true,  5, 300'001, true },
         DueCase { "noPin",                false, false, 5, 900'000, false },
-        DueCase { "alreadyLocked",        true,  true,  5, 900'000, false },
+        DueCase { "behindThePinLock",     true,  true,  5, 900'000, false },
         DueCase { "off",                  false, true,  0, 900'000, false },
         DueCase { "negativeMeansOff",     false, true, -3, 900'000, false },
         DueCase { "clockWentBack",        false, true,  1, -5'000,  false },

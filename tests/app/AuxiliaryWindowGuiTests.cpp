@@ -35,23 +35,6 @@ namespace
             window = AuxiliaryWindow::open ("Counter", darkPalette[0], std::make_unique<ClickCounter> (clicks), false, &owner);
     }
 
-    /** A left click as the window system delivers it, at the centre of one of
-        the window's components. */
-    void clickThroughThePeer (juce::DialogWindow& window, juce::Component& target)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-
-        const auto position = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        const auto now = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                juce::MouseInputSource::defaultPressure, 0.0f, now);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, 0.0f, now + 20);
-        Testing::pumpMessages (20);
-    }
-
     TEST (AuxiliaryWindow, NonModalBroughtToFrontAndGoneWhenClosed)
     {
         ThemeBroadcaster theme;
@@ -101,7 +84,7 @@ namespace
 
         auto* content = dynamic_cast<ClickCounter*> (second->getContentComponent());
         ASSERT_NE (content, nullptr);
-        clickThroughThePeer (*second, content->button);
+        ASSERT_TRUE (Testing::clickThroughThePeer (*second, content->button));
 
         EXPECT_EQ (secondClicks, 1) << "the click reaches the reopened window";
         EXPECT_EQ (firstClicks, 0);

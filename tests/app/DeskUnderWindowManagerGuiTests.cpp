@@ -1,6 +1,7 @@
 #include "app/AuxiliaryWindow.h"
 #include "app/MainComponent.h"
 #include "app/PinEntry.h"
+#include "grid/ChannelCell.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace Norvane
 {
@@ -57,6 +59,28 @@ namespace
             return Testing::pumpMessagesUntil (condition, 10'000);
         }
 
+        /** Reads the value every 100 ms until two readings in a row agree
+            and the condition holds for it; nothing after 10 s. */
+        template <typename Read, typename Condition>
+        static auto settledValue (Read read, Condition condition) -> std::optional<decltype (read())>
+        {
+            std::optional<decltype (read())> previous, settled;
+
+            waitFor ([&]
+            {
+                const auto now = read();
+
+                if (previous == now && condition (now))
+                    settled = now;
+
+                previous = now;
+                Testing::pumpMessages (100);
+                return settled.has_value();
+            });
+
+            return settled;
+        }
+
         /** Keys (X key names) sent to whichever window has the display's
             keyboard focus, as the X server and the window manager decided. */
         static void typeOnDisplay (const juce::String& keyNames)
@@ -73,6 +97,15 @@ namespace
             Testing::pumpMessages (50);
         }
 
+        /** One click of the display's mouse at a point on the screen. */
+        static void clickOnDisplay (juce::Point<int> where)
+        {
+            juce::ChildProcess xdotool;
+            ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (where.x), juce::String (where.y),
+                                                            "click", "1" }));
+            ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
+        }
+
         /** Clicks the display's mouse in the middle of the component until
             the condition holds, within a bound: right after a window shows,
             the window manager may take a click as its own. */
@@ -81,11 +114,7 @@ namespace
         {
             for (int attempt = 0; attempt < 20 && ! condition(); ++attempt)
             {
-                const auto centre = component.getScreenBounds().getCentre();
-                juce::ChildProcess xdotool;
-                ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y),
-                                                                "click", "1" }));
-                ASSERT_TRUE (xdotool.waitForProcessToFinish (20'000));
+                clickOnDisplay (component.getScreenBounds().getCentre());
 
                 for (int waitedMs = 0; waitedMs < 500 && ! condition(); waitedMs += 10)
                     Testing::pumpMessages (10);
@@ -172,6 +201,26 @@ namespace
             }
 
             return place;
+        }
+
+        /** The window manager's stacking of the windows it manages, bottom
+            to top, as window ids. */
+        static juce::StringArray stackingOnDisplay()
+        {
+            juce::ChildProcess xprop;
+
+            if (! xprop.start (juce::StringArray { "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }))
+                return {};
+
+            auto ids = juce::StringArray::fromTokens (xprop.readAllProcessOutput().fromFirstOccurrenceOf ("#", false, false), ", \n", {});
+            ids.removeEmptyStrings();
+            return ids;
+        }
+
+        static juce::String hexIdOf (juce::Component& window)
+        {
+            auto* peer = window.getPeer();
+            return peer != nullptr ? "0x" + juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle()) : juce::String();
         }
 
         static juce::TextEditor* findEditor (juce::Component& parent)
@@ -283,6 +332,113 @@ namespace
         EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), desk.get());
     }
 
+    /** Counts the presses that reach a window, whatever they land on. */
+    struct PressCounter final : juce::MouseListener
+    {
+        explicit PressCounter (juce::Component& w) : window (&w) { window->addMouseListener (this, true); }
+        ~PressCounter() override
+        {
+            if (window != nullptr)
+                window->removeMouseListener (this);
+        }
+
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+
+        juce::Component::SafePointer<juce::Component> window;
+        int presses = 0;
+    };
+
+    TEST_F (DeskUnderWindowManager, TapsOnTheKeypadAfterThePinActOnNothingForASecond)
+    {
+        // The PIN ends on a key that lies over a channel cell, once the
+        // window manager has given the desk its size.
+        desk->showEventLogWindow();
+        auto* log = desk->getEventLogWindow();
+        ASSERT_NE (log, nullptr);
+        log->setTopLeftPosition (1300, 100);   // clear of the keypad
+        // The window manager now and then maps the window at a size of its own.
+        host.setBounds (40, 60, 1200, 800);
+        const auto deskBounds = settledValue ([this] { return desk->getScreenBounds(); },
+                                              [] (auto bounds) { return bounds.getWidth() >= 1000; });
+        ASSERT_TRUE (deskBounds.has_value());
+        const auto keys = LockScreen::computeLayout (desk->getWidth(), desk->getHeight());
+        int channelUnderKey = -1;
+        juce::Point<int> lastKey;
+        juce::String pin ("258");
+
+        // Any point of a key will do: cells and keys fall differently with
+        // the size the window manager gave the desk.
+        for (int digit = 0; digit < 10 && channelUnderKey < 0; ++digit)
+        {
+            const auto key = keys.digitButtons[(size_t) digit].reduced (4);
+
+            for (int y = key.getY(); y < key.getBottom() && channelUnderKey < 0; y += 4)
+                for (int x = key.getX(); x < key.getRight() && channelUnderKey < 0; x += 4)
+                    for (int channel = 0; channel < 64; ++channel)
+                        if (desk->getComponentAt (x, y) == desk->getCell (channel))
+                        {
+                            channelUnderKey = channel;
+                            lastKey = { x, y };
+                            pin << digit;
+                        }
+        }
+
+        ASSERT_GE (channelUnderKey, 0) << "no key over a cell on a desk at " << desk->getScreenBounds().toString()
+                                       << (desk->isLocked() ? ", locked" : "");
+        PinEntry entry;
+        for (auto c : pin)
+            entry.append ((char) c);
+        desk->setPin (entry);
+        ASSERT_EQ (engine.listenChannel.load(), -1);
+        const auto logPlace = settledValue ([log] { return placeOnScreen (*log); }, [] (auto) { return true; });
+        ASSERT_TRUE (logPlace.has_value());
+
+        desk->lockNow();
+        ASSERT_TRUE (waitFor ([this] { return activeWindowOnDisplay() == nativeWindowOf (host); }));
+        // Only the last digit is tapped on the display: a click retried on a
+        // loaded machine could add a digit.
+        auto& screen = desk->getLockScreen();
+        screen.setMode (LockScreen::Mode::enterPin);
+        for (int i = 0; i < 3; ++i)
+            screen.digitPressed ((char) pin[i]);
+
+        PressCounter counter (host);
+        ASSERT_EQ (desk->getScreenBounds(), *deskBounds) << "the desk moved or changed size";
+        const auto lastKeyOnScreen = desk->localPointToGlobal (lastKey);
+
+        // The last digit, then the same key again as a hurried thumb taps it.
+        clickOnDisplay (lastKeyOnScreen);
+        const auto firstTap = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (waitFor ([&] { return counter.presses == 1; })) << "the PIN's last tap never arrived";
+        ASSERT_TRUE (waitFor ([this] { return ! desk->isLocked(); })) << "the PIN did not unlock";
+        const auto unlocked = juce::Time::getMillisecondCounter();
+        Testing::pumpMessages ((int) (firstTap + 300 - juce::jmin (firstTap + 300, juce::Time::getMillisecondCounter())));
+        clickOnDisplay (lastKeyOnScreen);
+        ASSERT_TRUE (waitFor ([&] { return counter.presses == 2; })) << "the second tap never arrived";
+
+        // A press in a window that came back with the unlock acts on nothing
+        // either; it goes in as the window system hands it over.
+        auto* clear = findButton (*log, "CLEAR LOG");
+        ASSERT_NE (clear, nullptr);
+        raiseClipEvent (3);
+        ASSERT_TRUE (waitFor ([log] { return log->isShowing(); }));
+        PressCounter logCounter (*log);
+        ASSERT_TRUE (Testing::clickThroughThePeer (*log, *clear));
+        ASSERT_TRUE (waitFor ([&] { return logCounter.presses == 1; })) << "the press missed the event log";
+        EXPECT_LT (juce::Time::getMillisecondCounter() - firstTap, (juce::uint32) MainComponent::keysAfterUnlockMs)
+            << "the machine was too slow for the presses to fall within the second";
+        Testing::pumpMessages (ChannelCell::tapDelayMs + 300);
+
+        EXPECT_EQ (engine.listenChannel.load(), -1) << "the tap after the PIN switched the channel heard";
+        EXPECT_EQ (desk->getQcEvents().size(), 1u) << "the press after the PIN cleared the event log";
+
+        // Past the second, a press acts.
+        Testing::pumpMessages ((int) (unlocked + 1200 - juce::jmin (unlocked + 1200, juce::Time::getMillisecondCounter())));
+        clickOnDisplay (lastKeyOnScreen);
+        EXPECT_TRUE (waitFor ([&] { return engine.listenChannel.load() == channelUnderKey; }))
+            << "a tap well after the PIN did nothing";
+    }
+
     TEST_F (DeskUnderWindowManager, WindowsComeBackWhereTheyWereAfterEveryLock)
     {
         desk->showEventLogWindow();
@@ -303,16 +459,9 @@ namespace
         for (auto* window : windows)
         {
             // Where the window manager put it once it settled.
-            juce::Point<int> previous { -1, -1 };
-            ASSERT_TRUE (waitFor ([&]
-            {
-                const auto now = placeOnScreen (*window);
-                const bool settled = now == previous;
-                previous = now;
-                Testing::pumpMessages (100);
-                return settled;
-            }));
-            placed.add (placeOnScreen (*window));
+            const auto place = settledValue ([window] { return placeOnScreen (*window); }, [] (auto) { return true; });
+            ASSERT_TRUE (place.has_value());
+            placed.add (*place);
         }
 
         for (int cycle = 1; cycle <= 3; ++cycle)
@@ -326,6 +475,52 @@ namespace
                     << window->getName() << " after lock " << cycle << ": at " << placeOnScreen (*window).toString()
                     << ", was at " << placed[i].toString();
             }
+        }
+    }
+
+    TEST_F (DeskUnderWindowManager, StackingOrderComesBackAfterEveryUnlock)
+    {
+        // A minimised window, two behind the desk, one over it.
+        desk->showRfOverviewWindow();
+        auto* minimised = desk->getRfOverviewWindow();
+        ASSERT_NE (minimised, nullptr);
+        ASSERT_TRUE (waitFor ([minimised] { return stackingOnDisplay().contains (hexIdOf (*minimised)); }));
+        minimised->getPeer()->setMinimised (true);
+        ASSERT_TRUE (waitFor ([minimised] { return minimised->getPeer()->isMinimised(); }));
+
+        desk->showEventLogWindow();
+        desk->showPhoneListenWindow();
+        const juce::Array<juce::Component*> behind { desk->getEventLogWindow(), desk->getPhoneListenWindow() };
+        for (auto* window : behind)
+            ASSERT_TRUE (waitFor ([window] { return stackingOnDisplay().contains (hexIdOf (*window)); }));
+
+        host.toFront (true);
+        desk->chatWindowSelected();
+        auto* chat = desk->getChatWindow();
+        ASSERT_NE (chat, nullptr);
+
+        const auto deskId = hexIdOf (host), chatId = hexIdOf (*chat);
+        ASSERT_TRUE (waitFor ([&]
+        {
+            const auto stack = stackingOnDisplay();
+            return stack.size() == 5 && stack.indexOf (deskId) == 3 && stack.indexOf (chatId) == 4;
+        })) << stackingOnDisplay().joinIntoString (" ");
+        const auto before = stackingOnDisplay();
+
+        // Locked, no window of the desk but its own is left to bring back,
+        // not even from a taskbar.
+        desk->lockNow();
+        EXPECT_TRUE (waitFor ([&] { return stackingOnDisplay() == juce::StringArray (deskId); })) << stackingOnDisplay().joinIntoString (" ");
+
+        for (int cycle = 1; cycle <= 10; ++cycle)
+        {
+            lockAndUnlockByKeys();
+            const auto unlocked = juce::Time::getMillisecondCounter();
+            Testing::pumpMessages (1500);
+            const auto after = stackingOnDisplay();
+            EXPECT_EQ (after.joinIntoString (" "), before.joinIntoString (" "))
+                << "after lock " << cycle << ", " << (juce::Time::getMillisecondCounter() - unlocked) << " ms after the unlock";
+            EXPECT_TRUE (minimised->getPeer()->isMinimised()) << "after lock " << cycle;
         }
     }
 }

@@ -302,6 +302,62 @@ namespace
         EXPECT_TRUE (desk->isLocked());
     }
 
+    TEST_F (LockDeskTest, ChangePinLeftOpenFallsBackToTheStoredPinLock)
+    {
+        storePin ("2580", 1);
+        makeDesk();
+        desk->unlock();
+        const auto stored = savedSettings();
+
+        // Every digit or DEL, by button or key, on both screens restarts the count.
+        step (59'000);
+        choose ("Security / lock / Change PIN...");
+        step (59'000);
+        typeOnKeypad ("1");
+        step (59'000);
+        childButton (screen(), "DEL")->triggerClick();
+        Testing::pumpMessages (30);
+        step (59'000);
+        screen().keyPressed (juce::KeyPress ('7', {}, '7'));
+        step (59'000);
+        screen().keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+        step (59'000);
+        typeOnKeypad ("1357");
+        ASSERT_EQ (screen().getMode(), Mode::confirmPin);
+        step (59'000);
+        typeOnKeypad ("13");
+        step (60'000);
+        ASSERT_EQ (screen().getMode(), Mode::confirmPin) << "exactly the period idle";
+
+        step (1);
+        EXPECT_TRUE (desk->isLocked());
+        EXPECT_EQ (screen().getMode(), Mode::secured);
+        EXPECT_EQ (screen().getNumEntered(), 0);
+
+        // The half-chosen PIN is gone; only the stored one opens the desk.
+        screen().setMode (Mode::enterPin);
+        typeOnKeypad ("1357");
+        EXPECT_TRUE (desk->isLocked());
+        typeOnKeypad ("2580");
+        EXPECT_FALSE (desk->isLocked());
+        EXPECT_EQ (savedSettings()["pinHash"].toString(), stored["pinHash"].toString());
+        EXPECT_EQ (savedSettings()["pinSalt"].toString(), stored["pinSalt"].toString());
+    }
+
+    TEST_F (LockDeskTest, SetAPinWaitsForTheNewPinHoweverLong)
+    {
+        // Nothing is stored that could lock the desk in its place.
+        writeSettings (R"({"autoLockMinutes": 1})");
+        makeDesk();
+        choose ("Security / lock / Set a PIN...");
+        step (24 * 60 * 60 * 1000);
+        typeOnKeypad ("4711");
+        step (24 * 60 * 60 * 1000);
+
+        EXPECT_TRUE (desk->isLocked());
+        EXPECT_EQ (screen().getMode(), Mode::confirmPin);
+    }
+
     struct StoredMinutesCase { const char* name; int minutes; juce::int64 idleMs; bool locks; };
 
     class StoredAutoLockTest : public LockDeskTest, public testing::WithParamInterface<StoredMinutesCase> {};

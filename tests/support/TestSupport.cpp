@@ -69,6 +69,24 @@ juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> pos
                              juce::Time::getCurrentTime(), numberOfClicks, false);
 }
 
+bool clickThroughThePeer (juce::Component& window, juce::Component& target)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    const auto position = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0.0f, now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, now + 20);
+    pumpMessages (20);
+    return true;
+}
+
 juce::Image renderImage (int width, int height, juce::Colour background,
                          const std::function<void (juce::Graphics&)>& draw)
 {

@@ -277,6 +277,10 @@ int countPixelsUnlike (const juce::Image& image, juce::Colour colour, juce::Rect
 juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> position,
                                  juce::ModifierKeys modifiers = {}, int numberOfClicks = 1);
 
+/** A left click as the window system delivers it, at the centre of one of
+    the window's components; false when the window has no peer. */
+bool clickThroughThePeer (juce::Component& window, juce::Component& target);
+
 /** Renders a drawing function into a fresh ARGB image filled with a colour. */
 juce::Image renderImage (int width, int height, juce::Colour background,
                          const std::function<void (juce::Graphics&)>& draw);
