@@ -265,10 +265,16 @@ TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingF
         EXPECT_LT (nowMs() - started, 1500.0) << "the desk and its engine go without waiting for the probe";
 
         // The server goes away while the probe still waits for it: the probe
-        // ends by itself, with nothing of the desk left to touch.
-        kill (server.pid, SIGKILL);
-        juce::Thread::sleep (500);
+        // ends by itself, with nothing of the desk left to touch. The server
+        // is ended by a signal it handles as soon as it goes on: one that is
+        // killed keeps its place in JACK's registry of servers, which has
+        // room for eight and frees a dead server's place only for a server
+        // of the same name, so every later server on the machine would be
+        // refused.
+        kill (server.pid, SIGTERM);
     }
+
+    juce::Thread::sleep (500);
 }
 
 INSTANTIATE_TEST_SUITE_P (Servers, JackDummyServer, ::testing::Values (
