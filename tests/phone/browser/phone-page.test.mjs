@@ -359,6 +359,10 @@ test("a dropped link reconnects and pairs by itself; the log it brings again sho
     await overlay.click();
     await until(page, () => document.getElementById("messages").children.length === 2);
 
+    // Connect pressed while the first link was still opening on a slow machine
+    // gives up that link for a new one, so pairing may have taken two: only
+    // the links after the cut show the reconnect.
+    const openedBeforeCut = sockets.opened;
     relay.cut();
     await until(page, () => document.getElementById("status").textContent === "disconnected");
     await until(page, () => document.getElementById("status").textContent === "connected", null, 5000);
@@ -369,7 +373,7 @@ test("a dropped link reconnects and pairs by itself; the log it brings again sho
     assert.deepEqual(lines, ["DESK: Old page", "DESK: hello", "DESK: back again"]);
     assert.ok(await page.locator("#gate").isHidden());
     assert.ok(await overlay.isHidden());
-    assert.deepEqual([sockets.opened, sockets.mostOpen], [2, 1]);
+    assert.deepEqual([sockets.opened - openedBeforeCut, sockets.mostOpen], [1, 1]);
   } finally {
     await relay.close();
   }
