@@ -29,7 +29,8 @@ struct PhoneServerOptions
     int frameWaitMs = 500;                           // longest pause inside one frame
 
     int sendDeadlineMs = 2000;                       // to finish a frame that has been started
-    size_t maxPhoneBacklogBytes = 64 * 1024;         // beyond this, audio and state are skipped whole
+    size_t maxPhoneBacklogBytes = 64 * 1024;         // beyond this, state and chat wait
+    size_t maxAudioBacklogBytes = 28 * 1024;         // beyond this, audio frames are skipped whole
     juce::int64 stalledLinkMs = 10000;               // a paired link whose phone acknowledges nothing ends
 
     ChatLineBucket::Rules chatLines;                 // chat lines one phone address may post

@@ -41,7 +41,9 @@ void PhoneSession::run()
         if (wait == PhoneSocket::Wait::ready && ! handleIncomingFrame())
             break;
 
-        if (authed && ! (pumpAudio() && watchRate() && publishStateAndChat()))
+        // What the desk says goes before audio, so that on a link slower
+        // than the stream it is audio that drops, never a page.
+        if (authed && ! (watchRate() && publishStateAndChat() && pumpAudio()))
             break;
 
         queuedAfterLastPass = socket.queuedOutgoingBytes();
@@ -183,8 +185,10 @@ bool PhoneSession::pumpAudio()
         PhonePcm::convert (audio.data(), n, pcm.data());
 
         // Samples already taken from the ring are dropped as a whole frame
-        // when the phone lags: it then hears a gap, not a torn stream.
-        if (phoneIsKeepingUp() && ! sendFrame (WebSocketFrames::opBinary, pcm.data(), (size_t) n * 2))
+        // when the phone lags: it then hears a gap, not a torn stream. Audio
+        // stops well below the text limit, so a chat line or a page that
+        // comes next waits behind little.
+        if (phoneHasRoom (options.maxAudioBacklogBytes) && ! sendFrame (WebSocketFrames::opBinary, pcm.data(), (size_t) n * 2))
             return false;
 
         if (n < samplesPerRead)
@@ -210,20 +214,23 @@ bool PhoneSession::watchRate()
 bool PhoneSession::publishStateAndChat()
 {
     const auto now = socketClockMs();
-    const bool chatPending = nextChat < pendingChat.size();
 
-    if ((now - lastStateMs < stateIntervalMs && ! chatPending) || ! phoneIsKeepingUp())
-        return true;
+    // A state that finds no room waits for the first pass that does: it is
+    // never sent beyond the text limit, nor more often than its interval.
+    if (now - lastStateMs >= stateIntervalMs && phoneHasRoom (options.maxPhoneBacklogBytes))
+    {
+        lastStateMs = now;
 
-    lastStateMs = now;
+        const auto names = server.getChannelNames ? server.getChannelNames() : juce::StringArray();
+        const auto levels = server.getLevels ? server.getLevels() : juce::Array<float>();
 
-    const auto names = server.getChannelNames ? server.getChannelNames() : juce::StringArray();
-    const auto levels = server.getLevels ? server.getLevels() : juce::Array<float>();
+        if (! sendAnswer (PhoneMessages::state (names, levels)))
+            return false;
+    }
 
-    if (! sendAnswer (PhoneMessages::state (names, levels)))
-        return false;
-
-    if (! chatPending)
+    // New lines are fetched once the last fetch has gone out, so a page
+    // posted while a long log goes out follows the log.
+    if (nextChat == pendingChat.size())
     {
         pendingChat = server.getChatSince (lastChatSeq);
         nextChat = 0;
@@ -234,12 +241,12 @@ bool PhoneSession::publishStateAndChat()
         lastChatSeq = pendingChat.back().id;
     }
 
-    // A long log goes out piece by piece, each after a state, so a phone on
-    // a slow link is never silent for long and sees the levels move on.
-    if (! phoneIsKeepingUp())
-        return true;
+    // A long log goes out in pieces as the text limit lets them queue.
+    while (nextChat < pendingChat.size() && phoneHasRoom (options.maxPhoneBacklogBytes))
+        if (! sendAnswer (PhoneMessages::chat (pendingChat, nextChat)))
+            return false;
 
-    return sendAnswer (PhoneMessages::chat (pendingChat, nextChat));
+    return true;
 }
 
 bool PhoneSession::sendFormat()
@@ -265,9 +272,9 @@ bool PhoneSession::sendFrame (int opcode, const void* data, size_t numBytes)
     return socket.sendAll (outgoing.data(), outgoing.size(), options.sendDeadlineMs);
 }
 
-bool PhoneSession::phoneIsKeepingUp()
+bool PhoneSession::phoneHasRoom (size_t backlogLimit)
 {
-    return socket.queuedOutgoingBytes() < options.maxPhoneBacklogBytes
+    return socket.queuedOutgoingBytes() < backlogLimit
         && socket.waitWritable (0) == PhoneSocket::Wait::ready;
 }
 

@@ -15,13 +15,16 @@ namespace Norvane
     channel choice, the audio stream, labels and levels every 350 ms, chat.
     Lives on its connection's thread for as long as the link does.
 
-    Sends come in two kinds. Answers (authok, authfail, format, pong)
-    always go out whole, or the link ends when the phone takes none of a
-    started frame within the send deadline. Audio and state frames are
-    skipped whole while the phone lags behind, so a slow phone loses audio,
-    never the sync of the stream. Chat waits while the phone lags, and goes
-    out in pieces of whole lines, a state before each, so no message is
-    longer than PhoneMessages::maxPayloadBytes.
+    Each pass sends what the desk says before audio. Answers (authok,
+    authfail, format, pong) always go out whole, or the link ends when the
+    phone takes none of a started frame within the send deadline. State and
+    chat go out while less than the text limit is queued for the phone: a
+    due state first, at most once in its interval, then new chat in pieces
+    of whole lines, so no message is longer than
+    PhoneMessages::maxPayloadBytes. Audio comes last and only below a lower
+    mark of its own; beyond it, frames taken from the ring are skipped
+    whole. On a link slower than the stream the phone hears gaps, while a
+    page waits behind no more than that mark.
 
     A paired link whose phone acknowledges nothing of what is queued for it
     (gone without a word, a frozen tab, a suspended browser) ends after
@@ -51,7 +54,7 @@ private:
     bool sendFormat();
     bool sendAnswer (std::string_view text);
     bool sendFrame (int opcode, const void* data, size_t numBytes);
-    bool phoneIsKeepingUp();
+    bool phoneHasRoom (size_t backlogLimit);
     bool shouldEnd() const;
     bool phoneHasStalled();
 

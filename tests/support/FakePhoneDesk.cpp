@@ -70,6 +70,7 @@ bool FakePhoneDesk::follows (std::int16_t previous, std::int16_t next) noexcept
 
 juce::StringArray FakePhoneDesk::names() const
 {
+    ++labelsAsked;
     const std::lock_guard<std::mutex> guard (lock);
     return channelNames;
 }

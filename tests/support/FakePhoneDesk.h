@@ -41,6 +41,9 @@ public:
     int phoneChannel() const;
     bool sawOverlappingHookCalls() const noexcept { return overlapSeen.load(); }
 
+    /** Times a link asked for the labels: once for every state it built. */
+    int labelRequests() const noexcept { return labelsAsked.load(); }
+
     static int channelOf (std::int16_t value) noexcept { return value / valuesPerChannel; }
     static bool follows (std::int16_t previous, std::int16_t next) noexcept;
 
@@ -66,6 +69,7 @@ private:
     std::atomic<double> sampleRate { 48000.0 };
     std::atomic<int> hooksInside { 0 };
     std::atomic<bool> overlapSeen { false };
+    mutable std::atomic<int> labelsAsked { 0 };
 };
 
 } // namespace Norvane::Testing

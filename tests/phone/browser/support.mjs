@@ -9,14 +9,18 @@ import { chromium } from "playwright-core";
 
 export const phoneViewport = { width: 390, height: 844 };
 
-/** tavix-phone-harness on a free loopback port, driven by its stdin commands. */
+/** tavix-phone-harness on a free loopback port, driven by its stdin commands;
+    or, given a shaped link, on every interface of the link's desk side. */
 export class Harness {
-  static async start() {
+  static async start(link = null) {
     const program = process.env.TAVIX_PHONE_HARNESS;
     if (!program)
       throw new Error("TAVIX_PHONE_HARNESS must name the tavix-phone-harness program");
 
-    const harness = new Harness(spawn(program, ["--port", "0", "--loopback"], { stdio: ["pipe", "pipe", "inherit"] }));
+    const child = link === null
+      ? spawn(program, ["--port", "0", "--loopback"], { stdio: ["pipe", "pipe", "inherit"] })
+      : spawn("ip", ["netns", "exec", link.deskNamespace, program, "--port", "0"], { stdio: ["pipe", "pipe", "inherit"] });
+    const harness = new Harness(child, link === null ? "127.0.0.1" : link.deskAddress);
     const first = await harness.nextLine();
     const match = /port (\d+), pairing code (\d{4})/.exec(first);
     if (!match)
@@ -28,8 +32,9 @@ export class Harness {
     return harness;
   }
 
-  constructor(child) {
+  constructor(child, host) {
     this.child = child;
+    this.host = host;
     this.lines = [];
     this.waiters = [];
     createInterface({ input: child.stdout }).on("line", (line) => {
@@ -38,7 +43,7 @@ export class Harness {
     });
   }
 
-  get url() { return `http://127.0.0.1:${this.port}/`; }
+  get url() { return `http://${this.host}:${this.port}/`; }
 
   nextLine(timeoutMs = 10000) {
     if (this.lines.length > 0)
@@ -81,11 +86,14 @@ export class Harness {
   }
 }
 
-export async function launchChromium() {
-  const executablePath = execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+/** Chromium; given a shaped link, on the link's phone side (playwright
+    speaks to it over pipes, which no namespace touches). */
+export async function launchChromium(link = null) {
+  const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
   const args = ["--autoplay-policy=no-user-gesture-required"];
   if (process.getuid && process.getuid() === 0)
     args.push("--no-sandbox");
+  const executablePath = link === null ? chromiumPath : link.wrap(chromiumPath);
   return chromium.launch({ executablePath, headless: true, args });
 }
 
@@ -93,12 +101,13 @@ export async function launchChromium() {
     schedules, keeps their samples, and hangs an AnalyserNode on whatever the
     page connects to the speakers. The page's code is left as it is. */
 function audioProbe() {
-  const probe = { scheduled: 0, rate: 0, samples: [], starts: [], analyser: null };
+  const probe = { scheduled: 0, scheduledSeconds: 0, rate: 0, samples: [], starts: [], analyser: null };
   window.__audioProbe = probe;
 
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
     probe.scheduled += 1;
+    probe.scheduledSeconds += this.buffer ? this.buffer.duration : 0;
     if (probe.starts.length < 1000)
       probe.starts.push({ when: args[0], now: this.context.currentTime, duration: this.buffer ? this.buffer.duration : 0 });
     if (this.buffer) {
