@@ -42,7 +42,10 @@ namespace
                         lines.add (line.getProperty ("text", {}).toString());
 
                         if (lines[lines.size() - 1] == page && (bool) line.getProperty ("flash", false))
+                        {
                             pageArrivedMs = message.completedMs;
+                            pageIndex = seen;
+                        }
                     }
                 }
             }
@@ -52,6 +55,7 @@ namespace
 
         juce::StringArray lines;
         juce::int64 pageArrivedMs = 0;
+        size_t pageIndex = 0;
 
     private:
         size_t seen = 0;
@@ -92,19 +96,29 @@ namespace
         EXPECT_GE (audio, 0.4 * drained) << "audio gets too little of the link";
 
         const auto postedMs = socketClockMs();
+        const auto firstAfterPost = reader.messages.size();
         server->postChat ("DESK", page, true);
         ASSERT_TRUE (reader.readUntil ([&chat] (const auto& messages) { chat.from (messages); return chat.pageArrivedMs != 0; }, 20000))
             << "the page never arrived";
 
-        // Ahead of the page may stand the audio the desk lets queue, with
-        // the audio frame and the state that may cross that mark, and what
-        // the phone's own socket holds.
-        const auto aheadBytes = (double) (loopbackOptions().maxAudioBacklogBytes + 2 * PhoneMessages::maxPayloadBytes + phoneSocketHoldsBytes);
+        // Ahead of the page may stand the audio the desk lets queue, with the
+        // audio frame and the state that may cross that mark, what the
+        // phone's own socket holds, and a frame the phone had begun to read.
+        // Counted in bytes, so a loaded machine cannot blur it.
+        const auto mayStandAhead = loopbackOptions().maxAudioBacklogBytes + 3 * PhoneMessages::maxPayloadBytes + phoneSocketHoldsBytes;
+        size_t stoodAhead = 0;
+
+        for (auto i = firstAfterPost; i < chat.pageIndex; ++i)
+            stoodAhead += reader.messages[i].wireBytes;
+
+        EXPECT_LE (stoodAhead, mayStandAhead);
+
         const auto delayMs = chat.pageArrivedMs - postedMs;
-        EXPECT_LE (delayMs, (juce::int64) (aheadBytes * 1000.0 / drained) + 1000) << "at " << drained << " bytes/s";
+        EXPECT_LE (delayMs, (juce::int64) ((double) mayStandAhead * 1000.0 / drained) + 1000) << "at " << drained << " bytes/s";
         EXPECT_EQ (chat.lines, (juce::StringArray { "Line check at 4", "copy", page }));
 
         RecordProperty ("pageDelayMs", (int) delayMs);
+        RecordProperty ("bytesAheadOfThePage", (int) stoodAhead);
         RecordProperty ("statesPerMinute", (int) (states * 60000 / (to - from)));
         RecordProperty ("audioBytesPerSecond", (int) audio);
         RecordProperty ("drainedBytesPerSecond", (int) drained);
