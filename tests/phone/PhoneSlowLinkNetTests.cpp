@@ -4,6 +4,8 @@
 #include "support/PhoneServerFixture.h"
 #include "support/SlowPhoneReader.h"
 
+#include <algorithm>
+
 namespace Norvane
 {
 namespace
@@ -114,7 +116,7 @@ namespace
         EXPECT_LE (stoodAhead, mayStandAhead);
 
         const auto delayMs = chat.pageArrivedMs - postedMs;
-        EXPECT_LE (delayMs, (juce::int64) ((double) mayStandAhead * 1000.0 / drained) + 1000) << "at " << drained << " bytes/s";
+        EXPECT_LE (delayMs, (juce::int64) ((double) mayStandAhead * 1000.0 / std::max (drained, 1000.0)) + 1000) << "at " << drained << " bytes/s";
         EXPECT_EQ (chat.lines, (juce::StringArray { "Line check at 4", "copy", page }));
 
         RecordProperty ("pageDelayMs", (int) delayMs);
