@@ -25,8 +25,9 @@ struct ChatMessage
 };
 
 /** The newest chat messages, shared by the desk's chat window (message
-    thread) and every phone connection (their own threads); every call takes
-    the log's lock. Outlives stops and starts of the phone server.
+    thread) and every phone connection (their own threads); every call but
+    latestId takes the log's lock. Outlives stops and starts of the phone
+    server.
 
     Phones get the newest maxMessages. The desk's window polls, and between
     two polls 64 phones can each post their burst and more; it reads from
@@ -51,6 +52,10 @@ public:
 
     /** The same from the newest keptForDesk, for the desk's own window. */
     std::vector<ChatMessage> deskSince (juce::int64 lastSeenId) const { return newestSince (lastSeenId, keptForDesk); }
+
+    /** The id of the newest message; no lock, so a link can look for new
+        lines on every pass and copy them only when there are some. */
+    juce::int64 latestId() const noexcept { return sequence.load(); }
 
 private:
     std::vector<ChatMessage> newestSince (juce::int64 lastSeenId, int newest) const;

@@ -230,7 +230,7 @@ bool PhoneSession::publishStateAndChat()
 
     // New lines are fetched once the last fetch has gone out, so a page
     // posted while a long log goes out follows the log.
-    if (nextChat == pendingChat.size())
+    if (nextChat == pendingChat.size() && server.chatLog.latestId() > lastChatSeq)
     {
         pendingChat = server.getChatSince (lastChatSeq);
         nextChat = 0;

@@ -1,6 +1,7 @@
 #include "phone/PhoneMessages.h"
 #include "phone/PhoneSession.h"
 #include "phone/WebSocketFrames.h"
+#include "platform/BoundedJson.h"
 #include "support/PhoneServerFixture.h"
 #include "support/SlowPhoneReader.h"
 
@@ -22,6 +23,9 @@ namespace
 
     const juce::String page = "Doors in 5";
 
+    // {"msgs":[{..}]}: nothing the desk sends nests deeper.
+    constexpr int maxMessageDepth = 3;
+
     /** The chat lines of the text messages, gathered as they complete. */
     class ChatLines
     {
@@ -35,7 +39,7 @@ namespace
                 if (message.opcode != WebSocketFrames::opText)
                     continue;
 
-                const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (message.payload.data(), (int) message.payload.size()));
+                const auto parsed = BoundedJson::parse (juce::String::fromUTF8 (message.payload.data(), (int) message.payload.size()), maxMessageDepth);
 
                 if (auto* msgs = parsed.getProperty ("msgs", {}).getArray())
                 {

@@ -27,7 +27,7 @@ bool SlowPhoneReader::readUntil (const Done& done, int timeoutMs)
 
     while (! done (messages))
     {
-        if (socketClockMs() >= deadline || readSome() == Step::closed)
+        if (socketClockMs() >= deadline || ! readSome())
             return false;
 
         juce::Thread::sleep (stepMs);
@@ -38,20 +38,12 @@ bool SlowPhoneReader::readUntil (const Done& done, int timeoutMs)
 
 bool SlowPhoneReader::readFor (int ms)
 {
+    // The time-out lies beyond the end, so false tells only of a closed link.
     const auto end = socketClockMs() + ms;
-
-    while (socketClockMs() < end)
-    {
-        if (readSome() == Step::closed)
-            return false;
-
-        juce::Thread::sleep (stepMs);
-    }
-
-    return true;
+    return readUntil ([end] (const std::vector<Message>&) { return socketClockMs() >= end; }, ms + 1000);
 }
 
-SlowPhoneReader::Step SlowPhoneReader::readSome()
+bool SlowPhoneReader::readSome()
 {
     const auto now = socketClockMs();
     allowance = std::min (burstBytes, allowance + (double) (now - lastRefillMs) * bytesPerMs);
@@ -67,14 +59,14 @@ SlowPhoneReader::Step SlowPhoneReader::readSome()
             break;
 
         if (n <= 0)
-            return Step::closed;
+            return false;
 
         allowance -= n;
         buffered.append (chunk.data(), (size_t) n);
     }
 
     takeCompleteFrames();
-    return Step::goOn;
+    return true;
 }
 
 void SlowPhoneReader::takeCompleteFrames()

@@ -44,9 +44,8 @@ public:
     std::vector<Message> messages;
 
 private:
-    enum class Step { goOn, closed };
-
-    Step readSome();
+    /** False once the link has closed. */
+    bool readSome();
     void takeCompleteFrames();
 
     PhoneTestClient& client;
