@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "phone/ChatLineBucket.h"
+#include "phone/PhoneLinkRoom.h"
 #include "phone/PairingThrottle.h"
 
 namespace Norvane
@@ -29,8 +30,13 @@ struct PhoneServerOptions
     int frameWaitMs = 500;                           // longest pause inside one frame
 
     int sendDeadlineMs = 2000;                       // to finish a frame that has been started
-    size_t maxPhoneBacklogBytes = 64 * 1024;         // beyond this, state and chat wait
-    size_t maxAudioBacklogBytes = 28 * 1024;         // beyond this, audio frames are skipped whole
+
+    // What may queue for one phone, in time of what its link drains: audio
+    // and states half a second of it beyond the round trip, 4 KB at least, a
+    // second of the stream at most; chat 64 KB at least, and always room for
+    // a state and a chat piece beyond audio's.
+    PhoneLinkRoom::Rules linkRoom;
+
     juce::int64 stalledLinkMs = 10000;               // a paired link whose phone acknowledges nothing ends
 
     ChatLineBucket::Rules chatLines;                 // chat lines one phone address may post

@@ -17,6 +17,7 @@ PhoneSession::PhoneSession (PhoneListenServer& owner, PhoneListenServer::Connect
       connection (link),
       socket (*link.socket),
       options (owner.options),
+      room (owner.options.linkRoom),
       audio ((size_t) samplesPerRead),
       pcm ((size_t) samplesPerRead * 2)
 {
@@ -47,6 +48,7 @@ void PhoneSession::run()
             break;
 
         queuedAfterLastPass = socket.queuedOutgoingBytes();
+        room.observe (socketClockMs(), bytesWritten, queuedAfterLastPass, socket.minRoundTripMs());
     }
 
     if (listenChannel >= 0)
@@ -183,12 +185,14 @@ bool PhoneSession::pumpAudio()
 
         n = juce::jmin (n, samplesPerRead);
         PhonePcm::convert (audio.data(), n, pcm.data());
+        frame (WebSocketFrames::opBinary, pcm.data(), (size_t) n * 2);
 
         // Samples already taken from the ring are dropped as a whole frame
         // when the phone lags: it then hears a gap, not a torn stream. Audio
-        // stops well below the text limit, so a chat line or a page that
-        // comes next waits behind little.
-        if (phoneHasRoom (options.maxAudioBacklogBytes) && ! sendFrame (WebSocketFrames::opBinary, pcm.data(), (size_t) n * 2))
+        // stops at the link's room, below the text limit, so a chat line or
+        // a page that comes next waits behind about half a second of what
+        // this link drains.
+        if (room.mayQueueAudio (socket.queuedOutgoingBytes(), outgoing.size()) && socketHasRoom() && ! sendOutgoing())
             return false;
 
         if (n < samplesPerRead)
@@ -215,9 +219,11 @@ bool PhoneSession::publishStateAndChat()
 {
     const auto now = socketClockMs();
 
-    // A state that finds no room waits for the first pass that does: it is
-    // never sent beyond the text limit, nor more often than its interval.
-    if (now - lastStateMs >= stateIntervalMs && phoneHasRoom (options.maxPhoneBacklogBytes))
+    // A state that finds no room waits for the first pass that does, so
+    // states never pile up ahead of a page on a link that cannot carry one
+    // every interval, nor go out more often than that; chat may then pass a
+    // due state.
+    if (now - lastStateMs >= stateIntervalMs && room.mayQueueState (socket.queuedOutgoingBytes()) && socketHasRoom())
     {
         lastStateMs = now;
 
@@ -242,7 +248,7 @@ bool PhoneSession::publishStateAndChat()
     }
 
     // A long log goes out in pieces as the text limit lets them queue.
-    while (nextChat < pendingChat.size() && phoneHasRoom (options.maxPhoneBacklogBytes))
+    while (nextChat < pendingChat.size() && room.mayQueueChat (socket.queuedOutgoingBytes()) && socketHasRoom())
         if (! sendAnswer (PhoneMessages::chat (pendingChat, nextChat)))
             return false;
 
@@ -257,6 +263,7 @@ bool PhoneSession::sendFormat()
         rate = 0.0;
 
     lastRate = rate;
+    room.setStreamBytesPerSecond (2.0 * PhoneMessages::announcedRate (rate));
     return sendAnswer (PhoneMessages::format (rate));
 }
 
@@ -267,15 +274,26 @@ bool PhoneSession::sendAnswer (std::string_view text)
 
 bool PhoneSession::sendFrame (int opcode, const void* data, size_t numBytes)
 {
+    frame (opcode, data, numBytes);
+    return sendOutgoing();
+}
+
+void PhoneSession::frame (int opcode, const void* data, size_t numBytes)
+{
     outgoing.clear();
     WebSocketFrames::append (outgoing, opcode, data, numBytes);
+}
+
+bool PhoneSession::sendOutgoing()
+{
+    // Counted whole: a frame that fails half-way ends the link anyway.
+    bytesWritten += outgoing.size();
     return socket.sendAll (outgoing.data(), outgoing.size(), options.sendDeadlineMs);
 }
 
-bool PhoneSession::phoneHasRoom (size_t backlogLimit)
+bool PhoneSession::socketHasRoom()
 {
-    return socket.queuedOutgoingBytes() < backlogLimit
-        && socket.waitWritable (0) == PhoneSocket::Wait::ready;
+    return socket.waitWritable (0) == PhoneSocket::Wait::ready;
 }
 
 } // namespace Norvane

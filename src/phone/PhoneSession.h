@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "phone/PhoneLinkRoom.h"
 #include "phone/PhoneListenServer.h"
 
 namespace Norvane
@@ -17,14 +18,18 @@ namespace Norvane
 
     Each pass sends what the desk says before audio. Answers (authok,
     authfail, format, pong) always go out whole, or the link ends when the
-    phone takes none of a started frame within the send deadline. State and
-    chat go out while less than the text limit is queued for the phone: a
-    due state first, at most once in its interval, then new chat in pieces
-    of whole lines, so no message is longer than
-    PhoneMessages::maxPayloadBytes. Audio comes last and only below a lower
-    mark of its own; beyond it, frames taken from the ring are skipped
-    whole. On a link slower than the stream the phone hears gaps, while a
-    page waits behind no more than that mark.
+    phone takes none of a started frame within the send deadline. What may
+    queue for the phone beyond that is bounded in time, not bytes: the
+    link's room (PhoneLinkRoom) follows what this phone acknowledges per
+    second. A due state goes first, at most once in its interval and only
+    while less than the room is queued; then new chat, in pieces of whole
+    lines (no message is longer than PhoneMessages::maxPayloadBytes), while
+    less than the wider text room is queued, so chat may pass a due state.
+    Audio comes last, each frame only when it fits in the room; otherwise
+    frames taken from the ring are skipped whole. On a link slower than the
+    stream the phone hears gaps, while a page waits behind about half a
+    second of what the link drains; a fast link with a long or lossy round
+    trip keeps in flight what that trip needs, and the stream whole.
 
     A paired link whose phone acknowledges nothing of what is queued for it
     (gone without a word, a frozen tab, a suspended browser) ends after
@@ -54,7 +59,9 @@ private:
     bool sendFormat();
     bool sendAnswer (std::string_view text);
     bool sendFrame (int opcode, const void* data, size_t numBytes);
-    bool phoneHasRoom (size_t backlogLimit);
+    void frame (int opcode, const void* data, size_t numBytes);
+    bool sendOutgoing();
+    bool socketHasRoom();
     bool shouldEnd() const;
     bool phoneHasStalled();
 
@@ -75,6 +82,9 @@ private:
 
     size_t queuedAfterLastPass = 0;
     juce::int64 lastAcknowledgedMs = 0;
+
+    PhoneLinkRoom room;
+    std::uint64_t bytesWritten = 0;   // every frame this link has sent, whole
 
     std::vector<float> audio;
     std::vector<std::uint8_t> pcm;

@@ -3,9 +3,9 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -13,6 +13,9 @@
 
 #if defined(__linux__)
  #include <linux/sockios.h>
+ #include <linux/tcp.h>   // the kernel's tcp_info, which has the smallest round trip
+#else
+ #include <netinet/tcp.h>
 #endif
 
 namespace Norvane
@@ -298,6 +301,22 @@ size_t PhoneSocket::queuedOutgoingBytes() const
    #endif
 
     return 0;
+}
+
+double PhoneSocket::minRoundTripMs() const
+{
+   #if defined(__linux__)
+    tcp_info info {};
+    socklen_t length = sizeof (info);
+
+    // An older kernel fills less: a reply too short to hold the field is none.
+    if (::getsockopt (fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
+        && length >= offsetof (tcp_info, tcpi_min_rtt) + sizeof (info.tcpi_min_rtt)
+        && info.tcpi_min_rtt != 0 && info.tcpi_min_rtt != ~0u)
+        return info.tcpi_min_rtt / 1000.0;
+   #endif
+
+    return 0.0;
 }
 
 void PhoneSocket::shutDown() noexcept

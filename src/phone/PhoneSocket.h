@@ -70,9 +70,16 @@ public:
     bool sendAll (const void* data, size_t numBytes, int deadlineMs);
     bool sendAll (const juce::String& text, int deadlineMs);
 
-    /** Bytes the kernel still holds for the peer (unsent or unacknowledged);
-        how far behind the peer is. */
+    /** Bytes the kernel still holds for the peer: not yet sent, and sent but
+        not yet acknowledged (Linux's SIOCOUTQ counts both, whatever tcp(7)
+        says). On a long round trip much of it is merely in flight; on a slow
+        link it may wait in a buffer along the way, out of this socket's
+        sight. */
     size_t queuedOutgoingBytes() const;
+
+    /** The smallest round trip the connection has measured, in ms; 0 when
+        the system does not say (or for a local pair). */
+    double minRoundTripMs() const;
 
     /** Ends both directions and wakes every wait on this socket. Any thread. */
     void shutDown() noexcept;

@@ -70,12 +70,32 @@ namespace
     /** Each state waits its interval; one more may fall at either end. */
     int mostStatesIn (juce::int64 ms) { return (int) (ms / PhoneSession::stateIntervalMs) + 1; }
 
+    struct SlowLink
+    {
+        int bytesPerSecond;
+        double minAudioShare;   // of what the link drained; the states take what it cannot have
+        int labelLength = 0;    // of every channel's label; 0: the fake desk's short ones
+    };
+
+    void PrintTo (const SlowLink& link, std::ostream* out) { *out << link.bytesPerSecond << " bytes/s"; }
+
     class PhoneListeningOnASlowLink : public PhoneServerFixture,
-                                      public testing::WithParamInterface<int> {};
+                                      public testing::WithParamInterface<SlowLink> {};
 
     TEST_P (PhoneListeningOnASlowLink, GetsAPageInTimeWhileStatesKeepTheirPaceAndAudioTakesTheRest)
     {
-        const int bytesPerSecond = GetParam();
+        const int bytesPerSecond = GetParam().bytesPerSecond;
+
+        if (GetParam().labelLength > 0)
+        {
+            juce::StringArray names;
+
+            for (int i = 0; i < PhoneMessages::maxStateChannels; ++i)
+                names.add (juce::String (i + 1).paddedLeft ('0', 2) + juce::String::repeatedString ("m", GetParam().labelLength - 2));
+
+            desk.setNames (names);
+        }
+
         server->postChat ("DESK", "Line check at 4", false);
         server->postChat ("Stage L", "copy", false);
 
@@ -99,7 +119,7 @@ namespace
         const auto drained = reader.rateBetween (from, to);
         const auto audio = reader.rateBetween (from, to, WebSocketFrames::opBinary);
         EXPECT_GE (drained, 0.5 * bytesPerSecond) << "the desk leaves the link idle";
-        EXPECT_GE (audio, 0.4 * drained) << "audio gets too little of the link";
+        EXPECT_GE (audio, GetParam().minAudioShare * drained) << "audio gets too little of the link";
 
         const auto postedMs = socketClockMs();
         const auto firstAfterPost = reader.messages.size();
@@ -107,11 +127,15 @@ namespace
         ASSERT_TRUE (reader.readUntil ([&chat] (const auto& messages) { chat.from (messages); return chat.pageArrivedMs != 0; }, 20000))
             << "the page never arrived";
 
-        // Ahead of the page may stand the audio the desk lets queue, with the
-        // audio frame and the state that may cross that mark, what the
-        // phone's own socket holds, and a frame the phone had begun to read.
-        // Counted in bytes, so a loaded machine cannot blur it.
-        const auto mayStandAhead = loopbackOptions().maxAudioBacklogBytes + 3 * PhoneMessages::maxPayloadBytes + phoneSocketHoldsBytes;
+        // Ahead of the page may stand the room the desk gives this link (half
+        // a second of it, measured over samples that may catch the reader's
+        // burst), with the state that may cross it, what the phone's own
+        // socket holds, and a frame the phone had begun to read. Counted in
+        // bytes, so a loaded machine cannot blur it.
+        const auto rules = loopbackOptions().linkRoom;
+        const auto mayMeasure = bytesPerSecond + SlowPhoneReader::burstBytes * 1000.0 / (double) rules.minSampleMs;
+        const auto room = std::max ((double) rules.minAudioBacklogBytes, mayMeasure * (double) rules.audioBacklogMs / 1000.0);
+        const auto mayStandAhead = (size_t) room + 2 * PhoneMessages::maxPayloadBytes + phoneSocketHoldsBytes;
         size_t stoodAhead = 0;
 
         for (auto i = firstAfterPost; i < chat.pageIndex; ++i)
@@ -130,8 +154,17 @@ namespace
         RecordProperty ("drainedBytesPerSecond", (int) drained);
     }
 
-    // Links of 200, 400 and 700 kbit/s; the stream alone takes 768.
-    INSTANTIATE_TEST_SUITE_P (Rates, PhoneListeningOnASlowLink, testing::Values (25000, 50000, 87500));
+    // Links of 200, 400 and 700 kbit/s; the stream alone takes 768. At 64
+    // kbit/s the states, about 8 kB/s with short labels, take all of the
+    // link; at 100 kbit/s with 48-character labels they would take more.
+    INSTANTIATE_TEST_SUITE_P (Rates, PhoneListeningOnASlowLink,
+                              testing::Values (SlowLink { 8000, 0.0 }, SlowLink { 12500, 0.0, 48 },
+                                               SlowLink { 25000, 0.4 }, SlowLink { 50000, 0.4 }, SlowLink { 87500, 0.4 }),
+                              [] (const testing::TestParamInfo<SlowLink>& row)
+                              {
+                                  return "BytesPerSecond" + std::to_string (row.param.bytesPerSecond)
+                                       + (row.param.labelLength > 0 ? "LabelsOf" + std::to_string (row.param.labelLength) : "");
+                              });
 
     struct StoredLog
     {

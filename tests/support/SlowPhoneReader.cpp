@@ -10,7 +10,6 @@ namespace Norvane::Testing
 namespace
 {
     constexpr int stepMs = 20;
-    constexpr double burstBytes = 4096.0;
 }
 
 SlowPhoneReader::SlowPhoneReader (PhoneTestClient& clientToUse, int bytesPerSecond)

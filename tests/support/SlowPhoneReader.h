@@ -29,6 +29,9 @@ public:
 
     using Done = std::function<bool (const std::vector<Message>&)>;
 
+    /** What the reader may take at once after a pause. */
+    static constexpr double burstBytes = 4096.0;
+
     SlowPhoneReader (PhoneTestClient& client, int bytesPerSecond);
 
     /** Reads until done says so or timeoutMs pass; false on timeout or a

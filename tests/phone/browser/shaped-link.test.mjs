@@ -1,5 +1,5 @@
 // The phone page on a slow link shaped in the kernel (see shaped-link.mjs),
-// where what the desk queues is what the phone waits behind: a relay or the
+// where what the desk queues is what the phone waits behind: a TCP relay or the
 // browser's own throttling would hold bytes the desk cannot see. Skipped,
 // and says so, where no namespace can be made.
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace Norvane::Testing
+{
+
+/** A phone's TCP link in virtual time, as the desk's kernel sees it. Bytes
+    written leave through a bottleneck of bytesPerSecond (with a small burst,
+    like a token bucket shaper), reach the phone oneWayMs later and are
+    acknowledged oneWayMs after that. A lost segment holds back the
+    acknowledgement of everything sent after it until its retransmission
+    gets through: one round trip after the loss, or a further timeout when
+    the retransmission is lost too. queued() is what Linux's SIOCOUTQ tells:
+    written and not yet acknowledged, wherever the bytes wait.
+
+    Not TCP: no congestion window, no receive window. It is the queue the
+    desk sees on a slow link, a long one and a lossy one. */
+class SimulatedPhoneLink final
+{
+public:
+    struct Shape
+    {
+        double bytesPerSecond = 1.25e6;
+        double oneWayMs = 0.0;
+        double lossRate = 0.0;
+        std::uint32_t seed = 1;
+        double burstBytes = 4096.0;
+    };
+
+    static constexpr size_t segmentBytes = 1448;
+    static constexpr double retransmitTimeoutMs = 200.0;
+
+    explicit SimulatedPhoneLink (Shape shape);
+
+    /** Queues a message; returns the stream offset just past its last byte. */
+    std::uint64_t write (size_t numBytes);
+
+    /** Runs the link up to nowMs (which never goes back). */
+    void advanceTo (double nowMs);
+
+    std::uint64_t written() const noexcept { return writtenBytes; }
+    size_t queued() const noexcept { return (size_t) (writtenBytes - ackedBytes); }
+    double minRoundTripMs() const noexcept;
+
+    /** When the phone's application had every byte before streamEnd, in
+        order; a negative value while it has not. */
+    double deliveredAtMs (std::uint64_t streamEnd) const;
+
+private:
+    struct Segment
+    {
+        std::uint64_t end;
+        double ackedAtMs;   // by the desk; in order: never before an earlier segment's
+    };
+
+    void transmit (double atMs);
+
+    const Shape shape;
+    std::mt19937 random;
+    std::uniform_real_distribution<double> chance { 0.0, 1.0 };
+
+    double clockMs = 0.0;
+    double budgetBytes = 0.0;
+    std::uint64_t writtenBytes = 0;
+    std::uint64_t sentBytes = 0;
+    std::uint64_t ackedBytes = 0;
+    double latestAckMs = 0.0;
+    std::vector<Segment> segments;
+    size_t segmentsAcked = 0;
+};
+
+} // namespace Norvane::Testing
