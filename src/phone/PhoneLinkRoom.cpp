@@ -86,7 +86,8 @@ size_t PhoneLinkRoom::audioRoom() const noexcept
 {
     const auto floor = (double) rules.minAudioBacklogBytes;
     const auto ceiling = std::max (floor, streamBytesPerSecond * (double) rules.maxAudioBacklogMs / 1000.0);
-    const auto wanted = drainBytesPerSecond() * ((double) rules.audioBacklogMs + minRoundTripMs) / 1000.0;
+    const auto wanted = samplesHeld == 0 ? (double) rules.firstAudioBacklogBytes
+                                         : drainBytesPerSecond() * ((double) rules.audioBacklogMs + minRoundTripMs) / 1000.0;
 
     return (size_t) juce::jlimit (floor, ceiling, wanted);
 }

@@ -194,15 +194,17 @@ namespace
         return fromMs + ms;
     }
 
-    TEST (PhoneLinkRoom, StartsAtItsFloorWithTheTextLimitAboveIt)
+    TEST (PhoneLinkRoom, StartsWithAFixedRoomAndTheTextLimitAboveIt)
     {
         PhoneLinkRoom room;
+        const auto first = PhoneLinkRoom::Rules().firstAudioBacklogBytes;
 
-        EXPECT_EQ (room.audioRoom(), PhoneLinkRoom::Rules().minAudioBacklogBytes);
+        EXPECT_EQ (room.audioRoom(), first);
         EXPECT_EQ (room.textRoom(), PhoneLinkRoom::Rules().minTextBacklogBytes);
-        EXPECT_TRUE (room.mayQueueState (0));
-        EXPECT_TRUE (room.mayQueueAudio (0, 4096));
-        EXPECT_FALSE (room.mayQueueAudio (1, 4096)) << "the frame counts against the room";
+        EXPECT_TRUE (room.mayQueueState (first - 1));
+        EXPECT_FALSE (room.mayQueueState (first));
+        EXPECT_TRUE (room.mayQueueAudio (first - 1000, 1000));
+        EXPECT_FALSE (room.mayQueueAudio (first - 999, 1000)) << "the frame counts against the room";
     }
 
     TEST (PhoneLinkRoom, TimeWithNothingQueuedDoesNotLowerTheDrainRate)
