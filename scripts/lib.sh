@@ -18,6 +18,7 @@ TAVIX_PACKAGES=(
     xvfb xauth x11-apps x11-utils imagemagick xdotool openbox
     python3 chromium
     zbar-tools
+    iproute2 ethtool
     clang libclang-rt-14-dev
 )
 

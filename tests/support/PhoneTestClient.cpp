@@ -11,8 +11,9 @@ namespace
     constexpr std::string_view sampleKey = "dGhlIHNhbXBsZSBub25jZQ==";
 }
 
-PhoneTestClient::PhoneTestClient (int port, const juce::String& sourceAddress, int receiveBufferBytes)
-    : socket (PhoneSocket::connectTo ("127.0.0.1", port, sourceAddress, receiveBufferBytes))
+PhoneTestClient::PhoneTestClient (int port, const juce::String& sourceAddress, int receiveBufferBytes,
+                                  const juce::String& serverAddress)
+    : socket (PhoneSocket::connectTo (serverAddress, port, sourceAddress, receiveBufferBytes))
 {
 }
 

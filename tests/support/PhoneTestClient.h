@@ -14,9 +14,10 @@
 namespace Norvane::Testing
 {
 
-/** A phone as the tests play it: a raw TCP client on loopback that speaks
-    HTTP and WebSocket by hand, so it can also misbehave. The source address
-    (127.0.0.x) makes it a phone of its own for per-address rules. */
+/** A phone as the tests play it: a raw TCP client on loopback (or in a
+    network namespace of its own) that speaks HTTP and WebSocket by hand, so
+    it can also misbehave. The source address (127.0.0.x) makes it a phone
+    of its own for per-address rules. */
 class PhoneTestClient final
 {
 public:
@@ -29,8 +30,11 @@ public:
     };
 
     /** A receive buffer of receiveBufferBytes (0: the system's) makes a phone
-        that stops reading stop acknowledging soon. */
-    explicit PhoneTestClient (int port, const juce::String& sourceAddress = "127.0.0.1", int receiveBufferBytes = 0);
+        that stops reading stop acknowledging soon. A phone in a network
+        namespace of its own reaches the desk at the desk's address there,
+        from whatever address its namespace gives it (an empty source). */
+    explicit PhoneTestClient (int port, const juce::String& sourceAddress = "127.0.0.1", int receiveBufferBytes = 0,
+                              const juce::String& serverAddress = "127.0.0.1");
 
     bool isConnected() const noexcept { return socket != nullptr; }
     PhoneSocket& raw() { return *socket; }

@@ -1,0 +1,313 @@
+// A phone listening over real TCP: the desk and the phone each in a network
+// namespace of their own, a relay between them that delays and loses frames,
+// and the kernel's token bucket for the rate. The desk's kernel sees the
+// phone's acknowledgements come back over that path, as it would over a
+// venue's Wi-Fi, so what the desk lets queue is measured in real round trips.
+// Skipped, and says why, where namespaces cannot be made.
+
+#include "phone/PhoneListenServer.h"
+#include "phone/PhoneSocket.h"
+#include "phone/WebSocketFrames.h"
+#include "platform/BoundedJson.h"
+#include "support/FakePhoneDesk.h"
+#include "support/NamespaceLink.h"
+#include "support/NetworkNamespaceScope.h"
+#include "support/PhoneLinkRecorder.h"
+#include "support/PhoneTestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Norvane
+{
+namespace
+{
+    using Testing::FakePhoneDesk;
+    using Testing::NamespaceLink;
+    using Testing::NetworkNamespaceScope;
+    using Testing::PacketRelay;
+    using Testing::PhoneLinkRecorder;
+    using Testing::PhoneTestClient;
+    using Side = NamespaceLink::Side;
+
+    constexpr int listenChannel = 5;
+    constexpr juce::int64 settleMs = 3000;         // after the select, before audio counts
+    constexpr juce::int64 runMs = 30000;           // after the select
+    constexpr juce::int64 pageAtMs[] { 10000, 20000 };
+    constexpr juce::int64 pageWithinMs = 3000;
+    constexpr double leastStreamBytesPerSecond = 95000.0;   // of the 96,000 the stream carries
+    constexpr int mostGaps = 5;
+    constexpr int pairingWaitMs = 10000;           // a lost segment or two on a long round trip
+
+    // {"msgs":[{..}]}: nothing the desk sends nests deeper.
+    constexpr int maxMessageDepth = 3;
+
+    enum class Expect { wholeStream, pagesInTime };
+
+    struct RealLink
+    {
+        const char* name;
+        NamespaceLink::Settings shaping;
+        PacketRelay::Settings relay;
+        bool longLabels;
+        Expect expect;
+    };
+
+    void PrintTo (const RealLink& row, std::ostream* out) { *out << row.name; }
+
+    NamespaceLink::Shaping near (int kbitPerSecond) { return { kbitPerSecond, NamespaceLink::Place::near, 1000 }; }
+    NamespaceLink::Shaping far (int kbitPerSecond, int queueMs) { return { kbitPerSecond, NamespaceLink::Place::far, queueMs }; }
+    PacketRelay::Direction lagging (int delayMs, double loss = 0.0) { return { delayMs, loss }; }
+
+    juce::String pageText (int index) { return "Come to the desk (" + juce::String (index + 1) + ")"; }
+
+    /** What the phone got between settleMs and runMs after its select. */
+    struct Findings
+    {
+        double audioBytesPerSecond = 0.0;
+        int gaps = 0;
+        int foreignSamples = 0;                    // frames of another channel
+        double statesReceivedPerSecond = 0.0;
+        double statesBuiltPerSecond = 0.0;
+        juce::int64 pageDelayMs[2] { -1, -1 };     // -1: never arrived
+    };
+
+    Findings examine (const std::vector<PhoneLinkRecorder::Message>& messages, juce::int64 selectedMs,
+                      const juce::int64 (&pagePostedMs)[2])
+    {
+        Findings findings;
+        const auto from = selectedMs + settleMs;
+        const auto to = selectedMs + runMs;
+        const auto seconds = (double) (to - from) / 1000.0;
+        size_t audioBytes = 0;
+        int states = 0;
+        const PhoneLinkRecorder::Message* previousAudio = nullptr;
+
+        for (const auto& message : messages)
+        {
+            const auto counted = message.completedMs >= from && message.completedMs < to;
+
+            if (message.opcode == WebSocketFrames::opBinary && message.payloadBytes >= 2)
+            {
+                if (counted)
+                {
+                    audioBytes += message.payloadBytes;
+                    findings.gaps += message.breaksInside;
+
+                    if (previousAudio != nullptr && ! FakePhoneDesk::follows (previousAudio->lastSample, message.firstSample))
+                        ++findings.gaps;
+
+                    if (FakePhoneDesk::channelOf (message.firstSample) != listenChannel)
+                        ++findings.foreignSamples;
+                }
+
+                previousAudio = &message;
+                continue;
+            }
+
+            if (message.opcode != WebSocketFrames::opText)
+                continue;
+
+            const auto parsed = BoundedJson::parse (juce::String::fromUTF8 (message.text.data(), (int) message.text.size()), maxMessageDepth);
+            const auto type = parsed.getProperty ("type", {}).toString();
+
+            if (type == "state" && counted)
+                ++states;
+
+            if (auto* lines = parsed.getProperty ("msgs", {}).getArray())
+                for (const auto& line : *lines)
+                    for (int page = 0; page < 2; ++page)
+                        if (findings.pageDelayMs[page] < 0 && (bool) line.getProperty ("flash", false)
+                            && line.getProperty ("text", {}).toString() == pageText (page))
+                            findings.pageDelayMs[page] = message.completedMs - pagePostedMs[page];
+        }
+
+        findings.audioBytesPerSecond = (double) audioBytes / seconds;
+        findings.statesReceivedPerSecond = states / seconds;
+        return findings;
+    }
+
+    class PhoneOnARealLink : public testing::TestWithParam<RealLink>
+    {
+    protected:
+        void SetUp() override
+        {
+            const auto unavailable = NamespaceLink::unavailableBecause();
+
+            if (unavailable.isNotEmpty())
+                GTEST_SKIP() << unavailable.toStdString();
+
+            threadsBefore = threadCount();
+        }
+
+        void TearDown() override
+        {
+            if (threadsBefore == 0)
+                return;
+
+            recorder.reset();
+            phone.reset();
+
+            if (server != nullptr)
+                server->stop();
+
+            server.reset();
+            relay.reset();
+            const auto names = link != nullptr ? link->namespaceNames() : juce::StringArray();
+            link.reset();
+
+            // Every worker a row starts has ended and been joined, and its
+            // namespaces are gone, whatever the row found.
+            EXPECT_EQ (threadCount(), threadsBefore) << "threads left running";
+
+            for (const auto& name : names)
+                EXPECT_FALSE (juce::File (NetworkNamespaceScope::pathOf (name)).exists()) << name;
+        }
+
+        static int threadCount()
+        {
+            return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+        }
+
+        /** Sleeps until that time after the select, or until the link ends. */
+        void waitUntil (juce::int64 selectedMs, juce::int64 offsetMs) const
+        {
+            while (socketClockMs() < selectedMs + offsetMs && ! recorder->linkEnded())
+                juce::Thread::sleep ((int) juce::jlimit<juce::int64> (1, 20, selectedMs + offsetMs - socketClockMs()));
+        }
+
+        // In the order they must go: the phone before the server, the
+        // server before the desk it calls, all before the relay and the link.
+        std::unique_ptr<NamespaceLink> link;
+        std::unique_ptr<PacketRelay> relay;
+        FakePhoneDesk desk;
+        std::unique_ptr<PhoneListenServer> server;
+        std::unique_ptr<PhoneTestClient> phone;
+        std::unique_ptr<PhoneLinkRecorder> recorder;
+        int threadsBefore = 0;
+    };
+
+    TEST_P (PhoneOnARealLink, HearsTheWholeStreamOrGetsEveryPageWithinThreeSeconds)
+    {
+        const auto& row = GetParam();
+        const auto startedMs = socketClockMs();
+
+        link = std::make_unique<NamespaceLink> (row.shaping);
+        ASSERT_TRUE (link->isUp()) << link->failure();
+        relay = link->startRelay (row.relay);
+        ASSERT_TRUE (relay != nullptr && relay->isRunning()) << (relay != nullptr ? relay->failure() : "");
+
+        if (row.longLabels)
+        {
+            juce::StringArray labels;
+
+            for (int i = 0; i < 64; ++i)
+                labels.add (("Ch " + juce::String (i + 1).paddedLeft ('0', 2) + " stage left wireless vocal spare ").paddedRight ('-', 48));
+
+            desk.setNames (labels);
+        }
+
+        // The server's threads start in the desk's namespace, and its
+        // listener stays there.
+        {
+            const NetworkNamespaceScope inDesk (link->namespaceOf (Side::desk));
+            ASSERT_TRUE (inDesk.isInside()) << inDesk.failure();
+
+            PhoneServerOptions options;
+            options.bindAddress = link->deskAddress();
+            server = std::make_unique<PhoneListenServer> (0, std::move (options));
+            desk.bind (*server);
+            ASSERT_TRUE (server->start());
+        }
+
+        {
+            const NetworkNamespaceScope inPhone (link->namespaceOf (Side::phone));
+            ASSERT_TRUE (inPhone.isInside()) << inPhone.failure();
+            phone = std::make_unique<PhoneTestClient> (server->getPort(), juce::String(), 0, link->deskAddress());
+        }
+
+        ASSERT_TRUE (phone->isConnected());
+        ASSERT_TRUE (phone->upgrade());
+        phone->sendText (R"({"type":"auth","code":")" + server->getPairingCode().toStdString() + "\"}");
+        ASSERT_TRUE (phone->waitForMessage ("authok", pairingWaitMs).isObject());
+
+        phone->sendText (R"({"type":"select","i":)" + std::to_string (listenChannel) + "}");
+        const auto selectedMs = socketClockMs();
+        recorder = std::make_unique<PhoneLinkRecorder> (*phone);
+
+        waitUntil (selectedMs, settleMs);
+        const auto statesBefore = desk.labelRequests();
+        juce::int64 pagePostedMs[2] { 0, 0 };
+
+        for (int page = 0; page < 2; ++page)
+        {
+            waitUntil (selectedMs, pageAtMs[page]);
+            pagePostedMs[page] = socketClockMs();
+            server->postChat ("DESK", pageText (page), true);
+        }
+
+        waitUntil (selectedMs, runMs);
+        const auto statesBuilt = desk.labelRequests() - statesBefore;
+        const auto linkEnded = recorder->linkEnded();
+        recorder->stop();
+
+        auto findings = examine (recorder->messages(), selectedMs, pagePostedMs);
+        findings.statesBuiltPerSecond = statesBuilt * 1000.0 / (double) (runMs - settleMs);
+        const auto wallMs = socketClockMs() - startedMs;
+
+        EXPECT_FALSE (linkEnded) << "the link ended";
+        EXPECT_EQ (findings.foreignSamples, 0) << "audio of another channel";
+
+        if (row.expect == Expect::wholeStream)
+        {
+            EXPECT_GE (findings.audioBytesPerSecond, leastStreamBytesPerSecond);
+            EXPECT_LE (findings.gaps, mostGaps);
+        }
+        else
+        {
+            for (int page = 0; page < 2; ++page)
+            {
+                EXPECT_GE (findings.pageDelayMs[page], 0) << "page " << page + 1 << " never arrived";
+                EXPECT_LE (findings.pageDelayMs[page], pageWithinMs) << "page " << page + 1;
+            }
+        }
+
+        RecordProperty ("audioBytesPerSecond", (int) findings.audioBytesPerSecond);
+        RecordProperty ("gaps", findings.gaps);
+        RecordProperty ("page1DelayMs", (int) findings.pageDelayMs[0]);
+        RecordProperty ("page2DelayMs", (int) findings.pageDelayMs[1]);
+        RecordProperty ("statesBuiltPerSecondX10", (int) (findings.statesBuiltPerSecond * 10.0));
+        RecordProperty ("statesReceivedPerSecondX10", (int) (findings.statesReceivedPerSecond * 10.0));
+        RecordProperty ("wallMs", (int) wallMs);
+        RecordProperty ("relay", relay->describe().toStdString());
+
+        std::printf ("[ real link] %s: audio %.0f B/s, %d gaps, pages after %lld and %lld ms (-1: never), "
+                     "states %.2f/s built and %.2f/s received, %.1f s; relay %s\n",
+                     row.name, findings.audioBytesPerSecond, findings.gaps, (long long) findings.pageDelayMs[0],
+                     (long long) findings.pageDelayMs[1], findings.statesBuiltPerSecond, findings.statesReceivedPerSecond,
+                     (double) wallMs / 1000.0, relay->describe().toRawUTF8());
+    }
+
+    NamespaceLink::Settings nearBothWays (int kbitPerSecond) { return { near (kbitPerSecond), near (kbitPerSecond) }; }
+
+    INSTANTIATE_TEST_SUITE_P (
+        Links, PhoneOnARealLink,
+        testing::Values (
+            // Fast enough for the stream many times over, but far away or lossy.
+            RealLink { "Fast150msEachWay", nearBothWays (10000), { lagging (150), lagging (150), 1 }, false, Expect::wholeStream },
+            RealLink { "Fast100msEachWayLosing1Percent", nearBothWays (10000), { lagging (100, 0.01), lagging (100, 0.01), 2 }, false, Expect::wholeStream },
+            RealLink { "Fast75msEachWayLosing3Percent", nearBothWays (10000), { lagging (75, 0.03), lagging (75, 0.03), 3 }, false, Expect::wholeStream },
+            // A congested access point down the path: its queue holds
+            // seconds, and the desk learns of it only from what stays
+            // unacknowledged.
+            RealLink { "FarBottleneck200kbitWith3sQueue", { far (200, 3000), {} }, { lagging (3), lagging (3), 4 }, false, Expect::pagesInTime },
+            // Slower than the stream by far; states alone can fill the last one.
+            RealLink { "Near64kbit", nearBothWays (64), { lagging (3), lagging (3), 5 }, false, Expect::pagesInTime },
+            RealLink { "Near100kbitWithLongLabels", nearBothWays (100), { lagging (3), lagging (3), 6 }, true, Expect::pagesInTime }),
+        [] (const testing::TestParamInfo<RealLink>& row) { return std::string (row.param.name); });
+}
+} // namespace Norvane

@@ -1,0 +1,142 @@
+#include "support/PhoneLinkRecorder.h"
+
+#include "phone/PhoneSocket.h"
+#include "phone/WebSocketFrames.h"
+#include "support/FakePhoneDesk.h"
+#include "support/PhoneTestClient.h"
+
+namespace Norvane::Testing
+{
+namespace
+{
+    constexpr int waitMs = 10;
+    constexpr size_t chunkBytes = 1 << 16;
+}
+
+PhoneLinkRecorder::PhoneLinkRecorder (PhoneTestClient& clientToRead)
+    : client (clientToRead),
+      worker ([this] { run(); })
+{
+}
+
+PhoneLinkRecorder::~PhoneLinkRecorder()
+{
+    stop();
+}
+
+void PhoneLinkRecorder::stop()
+{
+    stopping.store (true);
+
+    if (worker.joinable())
+        worker.join();
+}
+
+std::vector<PhoneLinkRecorder::Message> PhoneLinkRecorder::messages() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return arrived;
+}
+
+void PhoneLinkRecorder::run()
+{
+    std::vector<char> chunk (chunkBytes);
+    auto& socket = client.raw();
+
+    while (! stopping.load())
+    {
+        const auto wait = socket.waitReadable (waitMs);
+
+        if (wait == PhoneSocket::Wait::timedOut)
+            continue;
+
+        if (wait == PhoneSocket::Wait::failed)
+            break;
+
+        const auto n = socket.readSome (chunk.data(), (int) chunk.size());
+
+        if (n == PhoneSocket::readNothingYet)
+            continue;
+
+        if (n <= 0)
+            break;
+
+        buffered.append (chunk.data(), (size_t) n);
+        takeCompleteFrames();
+    }
+
+    ended.store (! stopping.load());
+}
+
+void PhoneLinkRecorder::takeCompleteFrames()
+{
+    for (;;)
+    {
+        const auto available = buffered.size() - consumed;
+
+        if (available < 2)
+            break;
+
+        const auto byte = [this] (size_t i) { return (std::uint64_t) (std::uint8_t) buffered[consumed + i]; };
+        std::uint64_t length = byte (1) & 0x7f;
+        size_t header = 2;
+
+        if (length >= 126)
+        {
+            const size_t extra = length == 126 ? 2 : 8;
+
+            if (available < 2 + extra)
+                break;
+
+            length = 0;
+
+            for (size_t i = 0; i < extra; ++i)
+                length = (length << 8) | byte (2 + i);
+
+            header += extra;
+        }
+
+        if (available < header + length)
+            break;
+
+        Message message;
+        message.completedMs = socketClockMs();
+        message.opcode = (int) (byte (0) & 0x0f);
+        message.payloadBytes = (size_t) length;
+        const auto* payload = buffered.data() + consumed + header;
+
+        if (message.opcode == WebSocketFrames::opText)
+        {
+            message.text.assign (payload, (size_t) length);
+        }
+        else if (message.opcode == WebSocketFrames::opBinary && length >= 2)
+        {
+            const auto sample = [payload] (size_t i)
+            {
+                return (std::int16_t) ((std::uint8_t) payload[2 * i] | ((std::uint8_t) payload[2 * i + 1] << 8));
+            };
+
+            const auto count = (size_t) length / 2;
+            message.firstSample = sample (0);
+            message.lastSample = sample (count - 1);
+
+            for (size_t i = 1; i < count; ++i)
+                if (! FakePhoneDesk::follows (sample (i - 1), sample (i)))
+                    ++message.breaksInside;
+        }
+
+        consumed += header + (size_t) length;
+
+        const std::lock_guard<std::mutex> guard (lock);
+        arrived.push_back (std::move (message));
+    }
+
+    // Dropped from the front only now and then, so a long stream costs little.
+    if (consumed > chunkBytes)
+    {
+        buffered.erase (0, consumed);
+        consumed = 0;
+    }
+}
+
+} // namespace Norvane::Testing
