@@ -294,13 +294,23 @@ namespace
 
     NamespaceLink::Settings nearBothWays (int kbitPerSecond) { return { near (kbitPerSecond), near (kbitPerSecond) }; }
 
+    // No loss-based TCP carries the stream through random loss at a long
+    // round trip (about MSS / RTT x 1.22 / sqrt (loss): 68 kB/s at 3 % and
+    // 150 ms), however much the desk queues for it; a sender that models
+    // the path (bbr) does. Those rows ask whether the desk's queue lets it.
+    NamespaceLink::Settings modellingThePath (NamespaceLink::Settings settings)
+    {
+        settings.congestionControl = "bbr";
+        return settings;
+    }
+
     INSTANTIATE_TEST_SUITE_P (
         Links, PhoneOnARealLink,
         testing::Values (
             // Fast enough for the stream many times over, but far away or lossy.
             RealLink { "Fast150msEachWay", nearBothWays (10000), { lagging (150), lagging (150), 1 }, false, Expect::wholeStream },
-            RealLink { "Fast100msEachWayLosing1Percent", nearBothWays (10000), { lagging (100, 0.01), lagging (100, 0.01), 2 }, false, Expect::wholeStream },
-            RealLink { "Fast75msEachWayLosing3Percent", nearBothWays (10000), { lagging (75, 0.03), lagging (75, 0.03), 3 }, false, Expect::wholeStream },
+            RealLink { "Fast100msEachWayLosing1Percent", modellingThePath (nearBothWays (10000)), { lagging (100, 0.01), lagging (100, 0.01), 2 }, false, Expect::wholeStream },
+            RealLink { "Fast75msEachWayLosing3Percent", modellingThePath (nearBothWays (10000)), { lagging (75, 0.03), lagging (75, 0.03), 3 }, false, Expect::wholeStream },
             // A congested access point down the path: its queue holds
             // seconds, and the desk learns of it only from what stays
             // unacknowledged.
