@@ -48,7 +48,7 @@ void PhoneSession::run()
             break;
 
         queuedAfterLastPass = socket.queuedOutgoingBytes();
-        room.observe (socketClockMs(), bytesWritten, queuedAfterLastPass, socket.minRoundTripMs());
+        observeLink();
     }
 
     if (listenChannel >= 0)
@@ -56,6 +56,21 @@ void PhoneSession::run()
 
     if (authed)
         server.chatAllowances.linkClosed (socket.getPeerAddress(), Clock::get().monotonicMs());
+}
+
+void PhoneSession::observeLink()
+{
+    const auto now = socketClockMs();
+
+    // The smallest round trip hardly changes: asking the kernel every pass
+    // would cost an idle link more than the rest of its pass.
+    if (now >= nextRoundTripReadMs)
+    {
+        roundTripMs = socket.minRoundTripMs();
+        nextRoundTripReadMs = now + roundTripReadIntervalMs;
+    }
+
+    room.observe (now, bytesWritten, queuedAfterLastPass, roundTripMs);
 }
 
 bool PhoneSession::shouldEnd() const

@@ -42,6 +42,7 @@ public:
     static constexpr int maxReadsPerPass = 8;
     static constexpr int samplesPerRead = 4096;
     static constexpr juce::int64 stateIntervalMs = 350;
+    static constexpr juce::int64 roundTripReadIntervalMs = 250;
 
     PhoneSession (PhoneListenServer& server, PhoneListenServer::Connection& connection);
 
@@ -62,6 +63,7 @@ private:
     void frame (int opcode, const void* data, size_t numBytes);
     bool sendOutgoing();
     bool socketHasRoom();
+    void observeLink();
     bool shouldEnd() const;
     bool phoneHasStalled();
 
@@ -85,6 +87,8 @@ private:
 
     PhoneLinkRoom room;
     std::uint64_t bytesWritten = 0;   // every frame this link has sent, whole
+    double roundTripMs = 0.0;
+    juce::int64 nextRoundTripReadMs = 0;
 
     std::vector<float> audio;
     std::vector<std::uint8_t> pcm;
