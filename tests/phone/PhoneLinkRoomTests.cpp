@@ -6,6 +6,7 @@
 #include "support/SimulatedPhoneLink.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Norvane

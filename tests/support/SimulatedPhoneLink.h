@@ -46,8 +46,8 @@ public:
     size_t queued() const noexcept { return (size_t) (writtenBytes - ackedBytes); }
     double minRoundTripMs() const noexcept;
 
-    /** When the phone's application had every byte before streamEnd, in
-        order; a negative value while it has not. */
+    /** When the phone's application has, or will have, every byte before
+        streamEnd in order; negative while some of them are not yet sent. */
     double deliveredAtMs (std::uint64_t streamEnd) const;
 
 private:
