@@ -12,18 +12,25 @@ PhoneLinkRoom::PhoneLinkRoom (Rules rulesToUse) noexcept
     : rules (rulesToUse)
 {
     rules.samplesKept = juce::jlimit (1, maxSamplesKept, rules.samplesKept);
+    updateRooms();
 }
 
 void PhoneLinkRoom::setStreamBytesPerSecond (double bytesPerSecond) noexcept
 {
     if (std::isfinite (bytesPerSecond) && bytesPerSecond > 0.0)
+    {
         streamBytesPerSecond = bytesPerSecond;
+        updateRooms();
+    }
 }
 
 void PhoneLinkRoom::observe (juce::int64 nowMs, std::uint64_t bytesWritten, size_t bytesQueued, double roundTripMs) noexcept
 {
-    if (std::isfinite (roundTripMs) && roundTripMs > 0.0)
+    if (std::isfinite (roundTripMs) && roundTripMs > 0.0 && roundTripMs != minRoundTripMs)
+    {
         minRoundTripMs = roundTripMs;
+        updateRooms();
+    }
 
     if (! started)
     {
@@ -65,6 +72,8 @@ void PhoneLinkRoom::closeSample() noexcept
         samples[(size_t) nextSample] = sampleAcked * 1000.0 / (double) sampleBusyMs;
         nextSample = (nextSample + 1) % rules.samplesKept;
         samplesHeld = std::min (samplesHeld + 1, rules.samplesKept);
+        drainRate = *std::max_element (samples.begin(), samples.begin() + samplesHeld);
+        updateRooms();
     }
 
     sampleSpanMs = 0;
@@ -72,30 +81,17 @@ void PhoneLinkRoom::closeSample() noexcept
     sampleAcked = 0.0;
 }
 
-double PhoneLinkRoom::drainBytesPerSecond() const noexcept
-{
-    double largest = 0.0;
-
-    for (int i = 0; i < samplesHeld; ++i)
-        largest = std::max (largest, samples[(size_t) i]);
-
-    return largest;
-}
-
-size_t PhoneLinkRoom::audioRoom() const noexcept
+void PhoneLinkRoom::updateRooms() noexcept
 {
     const auto floor = (double) rules.minAudioBacklogBytes;
     const auto ceiling = std::max (floor, streamBytesPerSecond * (double) rules.maxAudioBacklogMs / 1000.0);
     const auto wanted = samplesHeld == 0 ? (double) rules.firstAudioBacklogBytes
-                                         : drainBytesPerSecond() * ((double) rules.audioBacklogMs + minRoundTripMs) / 1000.0;
+                                         : drainRate * ((double) rules.audioBacklogMs + minRoundTripMs) / 1000.0;
 
-    return (size_t) juce::jlimit (floor, ceiling, wanted);
-}
+    audioBytes = (size_t) juce::jlimit (floor, ceiling, wanted);
 
-size_t PhoneLinkRoom::textRoom() const noexcept
-{
     // Room for a state and a chat piece beyond audio's, whatever audio holds.
-    return std::max (rules.minTextBacklogBytes, audioRoom() + 2 * PhoneMessages::maxPayloadBytes);
+    textBytes = std::max (rules.minTextBacklogBytes, audioBytes + 2 * PhoneMessages::maxPayloadBytes);
 }
 
 } // namespace Norvane

@@ -74,10 +74,10 @@ public:
         fixed one, wide enough for a phone that acknowledges only every
         40 ms, as a receiver delaying its acknowledgements of small
         segments does, and narrow enough for a slow link to drain soon. */
-    double drainBytesPerSecond() const noexcept;
+    double drainBytesPerSecond() const noexcept { return drainRate; }
 
-    size_t audioRoom() const noexcept;
-    size_t textRoom() const noexcept;
+    size_t audioRoom() const noexcept { return audioBytes; }
+    size_t textRoom() const noexcept { return textBytes; }
 
     /** The frame counts against the room, so a link slower than one frame
         per room gets none rather than one over it. */
@@ -87,6 +87,10 @@ public:
 
 private:
     void closeSample() noexcept;
+
+    // The rooms change only with a sample, the round trip or the stream's
+    // rate; the link asks for them for every frame it sends.
+    void updateRooms() noexcept;
 
     Rules rules;
     double streamBytesPerSecond = 96000.0;
@@ -104,6 +108,10 @@ private:
     std::array<double, maxSamplesKept> samples {};
     int samplesHeld = 0;
     int nextSample = 0;
+
+    double drainRate = 0.0;
+    size_t audioBytes = 0;
+    size_t textBytes = 0;
 };
 
 } // namespace Norvane

@@ -2,6 +2,7 @@
 
 #include "phone/PhoneSocket.h"
 #include "phone/WebSocketFrames.h"
+#include "support/BufferedFrame.h"
 #include "support/FakePhoneDesk.h"
 #include "support/PhoneTestClient.h"
 
@@ -72,42 +73,22 @@ void PhoneLinkRecorder::takeCompleteFrames()
 {
     for (;;)
     {
-        const auto available = buffered.size() - consumed;
+        const auto frame = BufferedFrame::at (buffered.data() + consumed, buffered.size() - consumed);
 
-        if (available < 2)
+        if (! frame.has_value())
             break;
 
-        const auto byte = [this] (size_t i) { return (std::uint64_t) (std::uint8_t) buffered[consumed + i]; };
-        std::uint64_t length = byte (1) & 0x7f;
-        size_t header = 2;
-
-        if (length >= 126)
-        {
-            const size_t extra = length == 126 ? 2 : 8;
-
-            if (available < 2 + extra)
-                break;
-
-            length = 0;
-
-            for (size_t i = 0; i < extra; ++i)
-                length = (length << 8) | byte (2 + i);
-
-            header += extra;
-        }
-
-        if (available < header + length)
-            break;
+        const auto length = frame->payloadBytes;
 
         Message message;
         message.completedMs = socketClockMs();
-        message.opcode = (int) (byte (0) & 0x0f);
-        message.payloadBytes = (size_t) length;
-        const auto* payload = buffered.data() + consumed + header;
+        message.opcode = frame->opcode;
+        message.payloadBytes = length;
+        const auto* payload = buffered.data() + consumed + frame->headerBytes;
 
         if (message.opcode == WebSocketFrames::opText)
         {
-            message.text.assign (payload, (size_t) length);
+            message.text.assign (payload, length);
         }
         else if (message.opcode == WebSocketFrames::opBinary && length >= 2)
         {
@@ -116,7 +97,7 @@ void PhoneLinkRecorder::takeCompleteFrames()
                 return (std::int16_t) ((std::uint8_t) payload[2 * i] | ((std::uint8_t) payload[2 * i + 1] << 8));
             };
 
-            const auto count = (size_t) length / 2;
+            const auto count = length / 2;
             message.firstSample = sample (0);
             message.lastSample = sample (count - 1);
 
@@ -125,7 +106,7 @@ void PhoneLinkRecorder::takeCompleteFrames()
                     ++message.breaksInside;
         }
 
-        consumed += header + (size_t) length;
+        consumed += frame->wireBytes();
 
         const std::lock_guard<std::mutex> guard (lock);
         arrived.push_back (std::move (message));

@@ -1,6 +1,7 @@
 #include "support/SlowPhoneReader.h"
 
 #include "phone/PhoneSocket.h"
+#include "support/BufferedFrame.h"
 #include "support/PhoneTestClient.h"
 
 #include <algorithm>
@@ -70,35 +71,10 @@ bool SlowPhoneReader::readSome()
 
 void SlowPhoneReader::takeCompleteFrames()
 {
-    for (;;)
+    while (const auto frame = BufferedFrame::at (buffered.data(), buffered.size()))
     {
-        if (buffered.size() < 2)
-            return;
-
-        const auto byte = [this] (size_t i) { return (std::uint64_t) (std::uint8_t) buffered[i]; };
-        std::uint64_t length = byte (1) & 0x7f;
-        size_t header = 2;
-
-        if (length >= 126)
-        {
-            const size_t extra = length == 126 ? 2 : 8;
-
-            if (buffered.size() < 2 + extra)
-                return;
-
-            length = 0;
-
-            for (size_t i = 0; i < extra; ++i)
-                length = (length << 8) | byte (2 + i);
-
-            header += extra;
-        }
-
-        if (buffered.size() < header + length)
-            return;
-
-        messages.push_back ({ socketClockMs(), (int) (byte (0) & 0x0f), buffered.substr (header, (size_t) length), header + (size_t) length });
-        buffered.erase (0, header + (size_t) length);
+        messages.push_back ({ socketClockMs(), frame->opcode, buffered.substr (frame->headerBytes, frame->payloadBytes), frame->wireBytes() });
+        buffered.erase (0, frame->wireBytes());
     }
 }
 
