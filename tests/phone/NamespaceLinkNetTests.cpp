@@ -329,7 +329,8 @@ namespace
 
     // What tbf lets through is measured at the frame: a full frame carries
     // 1448 bytes of TCP payload in 1514.
-    constexpr double payloadPerFrameByte = 1448.0 / 1514.0;
+    constexpr double fullFrameBytes = 1514.0;
+    constexpr double payloadPerFrameByte = 1448.0 / fullFrameBytes;
 
     TEST_P (LinkBottleneck, ABulkTransferToThePhoneRunsAtTheBucketsRateWithItsQueueUnacknowledgedAtTheDesk)
     {
@@ -405,7 +406,14 @@ namespace
             const auto rate = row.shaping.towardPhone.kbitPerSecond * 1000.0 / 8.0;
 
             EXPECT_GE (bytesPerSecond, 0.85 * rate * payloadPerFrameByte);
-            EXPECT_LE (bytesPerSecond, 1.03 * rate * payloadPerFrameByte);
+            // Two things let a slow bucket look faster over a few seconds: a
+            // sender that lets its queue run dry even once gets a burst through
+            // at once, and a reader that wakes late for the first arrival
+            // starts the clock up to a frame late. At 64 kbit together they
+            // are most of a second's worth.
+            const auto seconds = (double) (lastNs - firstNs) / 1e9;
+            EXPECT_LE ((double) (lastReceived - firstReceived),
+                       (1.03 * rate * seconds + NamespaceLink::bucketBurstBytes + fullFrameBytes) * payloadPerFrameByte);
             EXPECT_GE (sender.mostUnacknowledged.load(), row.leastUnacknowledgedBytes);
 
             RecordProperty ("bytesPerSecond", (int) bytesPerSecond);

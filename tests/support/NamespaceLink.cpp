@@ -46,7 +46,7 @@ namespace
     juce::StringArray bucket (const juce::String& end, int kbitPerSecond, int queueMs)
     {
         return { "tc", "qdisc", "add", "dev", end, "root", "tbf",
-                 "rate", juce::String (kbitPerSecond) + "kbit", "burst", "4kb",
+                 "rate", juce::String (kbitPerSecond) + "kbit", "burst", juce::String (NamespaceLink::bucketBurstBytes) + "b",
                  "latency", juce::String (queueMs) + "ms" };
     }
 

@@ -49,6 +49,10 @@ public:
         juce::String congestionControl = "cubic";
     };
 
+    // What a bucket holds when its queue runs empty, and so lets through
+    // at once when the queue fills again.
+    static constexpr int bucketBurstBytes = 4096;
+
     static constexpr const char* deskEnd = "desk0";
     static constexpr const char* relayDeskEnd = "todesk0";
     static constexpr const char* relayPhoneEnd = "tophone0";
