@@ -199,16 +199,20 @@ bool PhoneSession::pumpAudio()
             break;
 
         n = juce::jmin (n, samplesPerRead);
-        PhonePcm::convert (audio.data(), n, pcm.data());
-        frame (WebSocketFrames::opBinary, pcm.data(), (size_t) n * 2);
+        const auto payloadBytes = (size_t) n * 2;
 
         // Samples already taken from the ring are dropped as a whole frame
         // when the phone lags: it then hears a gap, not a torn stream. Audio
         // stops at the link's room, below the text limit, so a chat line or
         // a page that comes next waits behind about half a second of what
         // this link drains.
-        if (room.mayQueueAudio (socket.queuedOutgoingBytes(), outgoing.size()) && socketHasRoom() && ! sendOutgoing())
-            return false;
+        if (room.mayQueueAudio (socket.queuedOutgoingBytes(), WebSocketFrames::frameBytes (payloadBytes)) && socketHasRoom())
+        {
+            PhonePcm::convert (audio.data(), n, pcm.data());
+
+            if (! sendFrame (WebSocketFrames::opBinary, pcm.data(), payloadBytes))
+                return false;
+        }
 
         if (n < samplesPerRead)
             break;
@@ -289,18 +293,9 @@ bool PhoneSession::sendAnswer (std::string_view text)
 
 bool PhoneSession::sendFrame (int opcode, const void* data, size_t numBytes)
 {
-    frame (opcode, data, numBytes);
-    return sendOutgoing();
-}
-
-void PhoneSession::frame (int opcode, const void* data, size_t numBytes)
-{
     outgoing.clear();
     WebSocketFrames::append (outgoing, opcode, data, numBytes);
-}
 
-bool PhoneSession::sendOutgoing()
-{
     // Counted whole: a frame that fails half-way ends the link anyway.
     bytesWritten += outgoing.size();
     return socket.sendAll (outgoing.data(), outgoing.size(), options.sendDeadlineMs);

@@ -60,8 +60,6 @@ private:
     bool sendFormat();
     bool sendAnswer (std::string_view text);
     bool sendFrame (int opcode, const void* data, size_t numBytes);
-    void frame (int opcode, const void* data, size_t numBytes);
-    bool sendOutgoing();
     bool socketHasRoom();
     void observeLink();
     bool shouldEnd() const;

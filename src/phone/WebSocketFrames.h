@@ -32,6 +32,12 @@ namespace WebSocketFrames
         int waitMs = 500;                         // longest pause allowed inside one frame
     };
 
+    /** The bytes append() adds for an unmasked frame of numBytes. */
+    constexpr size_t frameBytes (size_t numBytes) noexcept
+    {
+        return numBytes + (numBytes < 126 ? 2 : numBytes <= 0xffff ? 4 : 10);
+    }
+
     /** Appends one frame with FIN set. Servers send unmasked frames; a client
         passes its 4-byte masking key. */
     void append (std::vector<std::uint8_t>& out, int opcode, const void* payload, size_t numBytes,

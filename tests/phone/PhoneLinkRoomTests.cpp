@@ -3,6 +3,7 @@
 #include "phone/PhoneLinkRoom.h"
 #include "phone/PhoneMessages.h"
 #include "phone/PhoneSession.h"
+#include "phone/WebSocketFrames.h"
 #include "support/SimulatedPhoneLink.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace
     using Testing::SimulatedPhoneLink;
 
     constexpr double streamBytesPerMs = 96.0;   // 48 kHz, 16 bits
-    constexpr size_t shortHeaderBytes = 4;      // a frame of 126 to 65,535 bytes
     constexpr size_t pageBytes = 120;
 
     /** One phone listening over a simulated link, with the link's passes in
@@ -58,7 +58,7 @@ namespace
                 if (now - lastStateMs >= (double) PhoneSession::stateIntervalMs && room.mayQueueState (link.queued()))
                 {
                     lastStateMs = now;
-                    link.write (stateBytes + shortHeaderBytes);
+                    link.write (WebSocketFrames::frameBytes (stateBytes));
 
                     if (now >= selectMs)
                         ++result.states;
@@ -69,7 +69,7 @@ namespace
 
                 if (pagePostedMs >= 0.0 && room.mayQueueChat (link.queued()))
                 {
-                    pages.push_back ({ pagePostedMs, link.write (pageBytes + 2) });
+                    pages.push_back ({ pagePostedMs, link.write (WebSocketFrames::frameBytes (pageBytes)) });
                     pagePostedMs = -1.0;
                     ++pagesPosted;
                 }
@@ -80,9 +80,11 @@ namespace
                     const auto payload = (size_t) ring;
                     ring -= (double) payload;
 
-                    if (room.mayQueueAudio (link.queued(), payload + shortHeaderBytes))
+                    const auto frameBytes = WebSocketFrames::frameBytes (payload);
+
+                    if (room.mayQueueAudio (link.queued(), frameBytes))
                     {
-                        audio.push_back ({ link.write (payload + shortHeaderBytes), payload });
+                        audio.push_back ({ link.write (frameBytes), payload });
                         dropping = false;
                     }
                     else

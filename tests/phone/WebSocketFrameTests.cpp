@@ -87,6 +87,7 @@ namespace
         const auto expectedHeader = handMadeHeader (0x82, payload.size(), false);
         ASSERT_EQ (expectedHeader.size(), GetParam().headerBytes);
         ASSERT_EQ (frame.size(), expectedHeader.size() + payload.size());
+        EXPECT_EQ (WebSocketFrames::frameBytes (payload.size()), frame.size());
         EXPECT_TRUE (std::equal (expectedHeader.begin(), expectedHeader.end(), frame.begin()));
         EXPECT_TRUE (std::equal (payload.begin(), payload.end(), frame.begin() + (std::ptrdiff_t) expectedHeader.size()));
     }
