@@ -392,6 +392,9 @@ namespace
         ASSERT_EQ (engine.listenChannel.load(), -1);
         const auto logPlace = settledValue ([log] { return placeOnScreen (*log); }, [] (auto) { return true; });
         ASSERT_TRUE (logPlace.has_value());
+        // Where the desk itself has the log: a press goes to a window only
+        // where no other of the desk's windows lies over it by its account.
+        const auto logBounds = log->getScreenBounds();
 
         desk->lockNow();
         ASSERT_TRUE (waitFor ([this] { return activeWindowOnDisplay() == nativeWindowOf (host); }));
@@ -421,7 +424,8 @@ namespace
         auto* clear = findButton (*log, "CLEAR LOG");
         ASSERT_NE (clear, nullptr);
         raiseClipEvent (3);
-        ASSERT_TRUE (waitFor ([log] { return log->isShowing(); }));
+        ASSERT_TRUE (waitFor ([&] { return log->isShowing() && log->getScreenBounds() == logBounds; }))
+            << "the event log came back at " << log->getScreenBounds().toString() << ", not " << logBounds.toString();
         PressCounter logCounter (*log);
         ASSERT_TRUE (Testing::clickThroughThePeer (*log, *clear));
         ASSERT_TRUE (waitFor ([&] { return logCounter.presses == 1; })) << "the press missed the event log";

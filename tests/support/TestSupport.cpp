@@ -76,6 +76,19 @@ bool clickThroughThePeer (juce::Component& window, juce::Component& target)
     if (peer == nullptr)
         return false;
 
+    // While the display's button still reads as down (its release not yet
+    // in from the X server after a real click), a press handed over would
+    // only move that drag on whatever the real click landed on.
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+
+    if (! pumpMessagesUntil ([mouse] { return ! mouse.isDragging(); }, 5000))
+        return false;
+
+    peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
     const auto position = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
     const auto now = juce::Time::currentTimeMillis();
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,

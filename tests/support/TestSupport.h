@@ -278,7 +278,8 @@ juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> pos
                                  juce::ModifierKeys modifiers = {}, int numberOfClicks = 1);
 
 /** A left click as the window system delivers it, at the centre of one of
-    the window's components; false when the window has no peer. */
+    the window's components, once no earlier press is still held; false when
+    the window has no peer or a press stays held for 5 s. */
 bool clickThroughThePeer (juce::Component& window, juce::Component& target);
 
 /** Renders a drawing function into a fresh ARGB image filled with a colour. */
