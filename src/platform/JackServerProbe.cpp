@@ -1,16 +1,62 @@
 #include "platform/JackServerProbe.h"
 
-#include <jack/jack.h>
+#include <juce_core/juce_core.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace Norvane::JackServerProbe
 {
 
 void openAndClose()
 {
-    jack_status_t status {};
+    // Asked in this process, libjack could leave a C library lock held by a
+    // thread it cancelled as the server went away, and the desk would then
+    // hang as it exits. A child that hangs costs a process, which ends by
+    // itself once the server goes on or goes away, and is reaped by its
+    // parent or, once the desk has gone, by the system.
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                             .getSiblingFile (programName).getFullPathName().toStdString();
 
-    if (auto* client = jack_client_open ("tavix-probe", JackNoStartServer, &status))
-        jack_client_close (client);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawnattr_init (&attributes);
+
+    for (auto fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+        posix_spawn_file_actions_addopen (&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+
+    // The desk ignores SIGPIPE and its threads may block signals; the child
+    // starts as a program normally does.
+    sigset_t none, defaults;
+    sigemptyset (&none);
+    sigemptyset (&defaults);
+    sigaddset (&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    char* argv[] = { const_cast<char*> (program.c_str()), nullptr };
+    pid_t child = 0;
+    const bool started = posix_spawn (&child, program.c_str(), &actions, &attributes, argv, environ) == 0;
+
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+
+    // Without the program there is nothing to wait for: the desk then asks
+    // the server itself, as it would without a check.
+    if (! started)
+        return;
+
+    while (waitpid (child, nullptr, 0) < 0 && errno == EINTR)
+    {
+    }
 }
 
 } // namespace Norvane::JackServerProbe

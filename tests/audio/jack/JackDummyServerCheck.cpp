@@ -7,6 +7,7 @@
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
+#include "platform/JackServerProbe.h"
 #include "support/TestSupport.h"
 
 #include <csignal>
@@ -63,7 +64,11 @@ public:
 
         kill (pid, SIGTERM);
 
-        for (int i = 0; i < 100; ++i)
+        // A client caught half-way through opening (a probe left hanging on
+        // a stalled server) holds the server for up to the client time-out
+        // it was started with. Killed, the server would keep its place in
+        // JACK's registry, which has room for eight servers on the machine.
+        for (int i = 0; i < 300; ++i)
         {
             if (waitpid (pid, nullptr, WNOHANG) == pid)
                 return;
@@ -169,6 +174,27 @@ private:
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
+/** How many probe programs this process has started that still run (or
+    wait to be reaped). */
+int runningProbes()
+{
+    int count = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // "pid (name) state ppid ...": the kernel keeps 15 bytes of the name.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto parent = stat.fromLastOccurrenceOf (")", false, false).trim()
+                                .fromFirstOccurrenceOf (" ", false, false).getIntValue();
+
+        if (parent == getpid() && juce::String (JackServerProbe::programName).startsWith (name) && name.isNotEmpty())
+            ++count;
+    }
+
+    return count;
+}
+
 /** The desk's first combo box: its device list. */
 juce::ComboBox& deviceCombo (MainComponent& desk)
 {
@@ -258,6 +284,10 @@ TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingF
         const Stalled stalled (server.pid);
         auto desk = std::make_unique<MainComponent> (engine.get(), &theme);
         ASSERT_EQ (boxes.shown.size(), 1u) << "the probe is left hanging";
+        // Asked from this process, libjack could leave a lock of the C
+        // library held as the server goes away, and the process would hang
+        // as it exits.
+        EXPECT_EQ (runningProbes(), 1) << "the probe hangs in a process of its own";
 
         const auto started = nowMs();
         desk.reset();
@@ -274,7 +304,7 @@ TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingF
         kill (server.pid, SIGTERM);
     }
 
-    juce::Thread::sleep (500);
+    EXPECT_TRUE (waitUntil ([] { return runningProbes() == 0; })) << "the probe ends and is reaped";
 }
 
 INSTANTIATE_TEST_SUITE_P (Servers, JackDummyServer, ::testing::Values (
