@@ -249,8 +249,15 @@ TEST (JackStalledServer, TheDeskGivesUpOnAStalledServerWithinASecondAndScansAgai
     EXPECT_TRUE (waitUntil ([&] { return desk->refreshDeviceList() && listedDevices (*desk).contains ("system"); }));
 
     deviceCombo (*desk).setText ("system", juce::dontSendNotification);
-    desk->connectAudioDevice();
-    ASSERT_TRUE (waitUntil ([&] { return engine.running.load(); })) << engine.getStatusText();
+    // A server that has just gone on may still turn a client away while it
+    // settles, as a freshly started one does: CONNECT is pressed again.
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        if (! engine.running.load())
+            desk->connectAudioDevice();
+
+        return engine.running.load();
+    })) << engine.getStatusText();
     const auto boxesWhileRunning = boxes.shown.size();
 
     {
