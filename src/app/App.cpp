@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/DeskShutdown.h"
 #include "app/MainComponent.h"
 #include "app/MainWindow.h"
 #include "audio/AudioEngine.h"
@@ -37,9 +38,7 @@ void App::initialise (const juce::String&)
 
 void App::shutdown()
 {
-    mainWindow.reset();
-    audioEngine.reset();
-    theme.reset();
+    DeskShutdown::endParts (mainWindow, audioEngine, theme);
 }
 
 void App::anotherInstanceStarted (const juce::String&) {}

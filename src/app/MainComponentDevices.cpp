@@ -2,17 +2,25 @@
 
 #include "app/DeviceChoice.h"
 #include "audio/AudioEngine.h"
+#include "platform/JackServerProbe.h"
 #include "platform/MessageBoxes.h"
 
 namespace Norvane
 {
 namespace
 {
-    /** Said instead of calling into a stalled audio server. */
-    void warnServerSilent()
+    /** Said instead of calling into an audio server that did not answer. */
+    void warnServerUnanswered (AudioServerCheck::Reply reply)
     {
-        MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "Audio server",
-                                        "The audio server is not answering.");
+        // A desk that cannot ask would otherwise call into a server that may
+        // be stalled: the program that asks is named, since putting it back
+        // is the cure.
+        const auto text = reply == AudioServerCheck::Reply::cannotAsk
+                              ? juce::String ("The audio server cannot be asked: the program ") + JackServerProbe::programName
+                                    + " is missing beside the desk or cannot be started."
+                              : juce::String ("The audio server is not answering.");
+
+        MessageBoxes::get().showNotice (juce::MessageBoxIconType::WarningIcon, "Audio server", text);
     }
 }
 
@@ -31,14 +39,14 @@ bool MainComponent::fillDeviceCombo (bool rescan)
 
     if (rescan)
     {
-        if (audioEngine->inputServerAnswers())
+        if (const auto reply = audioEngine->askInputServer(); reply == AudioServerCheck::Reply::answered)
         {
             deviceNames = audioEngine->getDeviceNames();
             rescanned = true;
         }
         else
         {
-            warnServerSilent();
+            warnServerUnanswered (reply);
         }
     }
 
@@ -100,9 +108,9 @@ void MainComponent::connectAudioDevice()
 
     // Opening closes the running device first: with a stalled server both
     // would hold the desk, and the running device stays as it is.
-    if (! audioEngine->inputServerAnswers())
+    if (const auto reply = audioEngine->askInputServer(); reply != AudioServerCheck::Reply::answered)
     {
-        warnServerSilent();
+        warnServerUnanswered (reply);
         return;
     }
 

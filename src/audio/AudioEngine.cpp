@@ -167,9 +167,27 @@ juce::StringArray AudioEngine::getDeviceNames()
     return {};
 }
 
-bool AudioEngine::inputServerAnswers()
+AudioServerCheck::Reply AudioEngine::askInputServer()
 {
-    return serverCheck.answersWithin (serverAnswerMs);
+    return serverCheck.ask (serverAnswerMs);
+}
+
+bool AudioEngine::closeForQuit()
+{
+    // With no input device open there is nothing to ask.
+    if (inputDeviceManager.getCurrentAudioDevice() == nullptr || askInputServer() == AudioServerCheck::Reply::answered)
+    {
+        closeAll();
+        return true;
+    }
+
+    listenDeviceManager.removeAudioCallback (&listenCallback);
+    listenDeviceManager.closeAudioDevice();
+
+    // Takes only the manager's own lock: the device is not called.
+    inputDeviceManager.removeAudioCallback (this);
+    running = false;
+    return false;
 }
 
 juce::StringArray AudioEngine::getInputChannelNames() const

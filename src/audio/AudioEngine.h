@@ -42,6 +42,16 @@ public:
     /** Closes both devices before anything they call into goes away. */
     ~AudioEngine() override;
 
+    /** For the desk's quit: closes both devices, as the destructor would,
+        and returns true; or, when an input device is open whose server does
+        not answer within serverAnswerMs, stops being its callback, closes
+        the headphone output, leaves that device open and returns false.
+        Closing it would wait for as long as the server stays stalled; the
+        engine must then not be destroyed, and the caller ends the process
+        without running its destructor, so that the kernel closes the
+        device's sockets and the server, once it goes on, sees its client go. */
+    bool closeForQuit();
+
     //==============================================================================
     /** Closes what is open, then opens the named input device for 48 kHz, 256
         samples, inputs 0-63 and outputs 0-1, and the headphone output. True
@@ -56,11 +66,11 @@ public:
     /** Names of the input type's devices, after a rescan. */
     juce::StringArray getDeviceNames();
 
-    /** Whether the input type's server answers within serverAnswerMs; true
-        at once for a type without a server. Ask before a scan or an open:
-        either calls into the server and would hold the message thread for
-        as long as a stalled server stays stalled. */
-    bool inputServerAnswers();
+    /** Whether the input type's server answers within serverAnswerMs;
+        `answered` at once for a type without a server. Ask before a scan or
+        an open: either calls into the server and would hold the message
+        thread for as long as a stalled server stays stalled. */
+    AudioServerCheck::Reply askInputServer();
 
     static constexpr int serverAnswerMs = 1000;
 

@@ -2,6 +2,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "platform/AudioServerCheck.h"
+
 #include <functional>
 
 namespace Norvane
@@ -26,12 +28,12 @@ struct AudioDeviceTypes
     std::function<void (juce::AudioDeviceManager&)> registerTypes;
 
     /** Opens and closes a client of the input type's server without starting
-        one, returning once the server has answered or is found gone; a
-        stalled server may hold it for as long as it stays stalled. Runs on a
-        worker of its own (AudioServerCheck), which may outlive the engine, so
-        it holds what it needs by value. Empty when the input type has no
-        server to ask. */
-    std::function<void()> probeServer;
+        one, returning true once the server has answered or is found gone and
+        false at once when it cannot ask; a stalled server may hold it for as
+        long as it stays stalled. Runs on a worker of its own
+        (AudioServerCheck), which may outlive the engine, so it holds what it
+        needs by value. Empty when the input type has no server to ask. */
+    AudioServerCheck::Probe probeServer;
 
     /** This platform's choice: a JACK server for the multichannel input, with
         its probe, and ALSA's default output for the headphones. */

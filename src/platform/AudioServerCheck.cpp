@@ -8,17 +8,27 @@ AudioServerCheck::AudioServerCheck (Probe serverProbe)
 {
 }
 
-bool AudioServerCheck::answersWithin (int timeoutMs)
+AudioServerCheck::Reply AudioServerCheck::ask (int timeoutMs)
 {
     if (probe == nullptr)
-        return true;
+        return Reply::answered;
 
-    // Without a thread to ask on, the caller asks the server itself, as it
-    // would without a check.
-    if (worker.hasEnded() && ! worker.start ([serverProbe = probe] (const WorkerThread::Control&) { serverProbe(); }))
-        return true;
+    if (worker.hasEnded())
+    {
+        auto asked = std::make_shared<std::atomic<bool>> (false);
 
-    return worker.waitForEnd (timeoutMs);
+        // Without a thread to ask on, the caller asks the server itself, as it
+        // would without a check.
+        if (! worker.start ([serverProbe = probe, asked] (const WorkerThread::Control&) { asked->store (serverProbe()); }))
+            return Reply::answered;
+
+        newestAsked = std::move (asked);
+    }
+
+    if (! worker.waitForEnd (timeoutMs))
+        return Reply::silent;
+
+    return newestAsked->load() ? Reply::answered : Reply::cannotAsk;
 }
 
 } // namespace Norvane

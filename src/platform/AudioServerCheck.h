@@ -2,7 +2,9 @@
 
 #include "platform/WorkerThread.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace Norvane
 {
@@ -24,15 +26,24 @@ class AudioServerCheck final
 {
 public:
     /** Opens and closes a client of the server without starting one; returns
-        once the server has answered or is found gone. Runs on the worker. */
-    using Probe = std::function<void()>;
+        true once the server has answered or is found gone, false at once when
+        it cannot ask at all. Runs on the worker. */
+    using Probe = std::function<bool()>;
+
+    enum class Reply
+    {
+        answered,   ///< the server answered, or is gone and says so at once
+        silent,     ///< no answer within the time given
+        cannotAsk   ///< the probe could not ask: the server's state is unknown
+    };
 
     /** An empty probe: there is no server to ask, and it always answers. */
     explicit AudioServerCheck (Probe serverProbe);
 
-    /** True when a probe (the one still hanging from before, or else a new
-        one) comes back within timeoutMs. */
-    bool answersWithin (int timeoutMs);
+    /** How the probe (the one still hanging from before, or else a new one)
+        comes back within timeoutMs. Only `answered` makes a call into the
+        server safe. */
+    Reply ask (int timeoutMs);
 
     /** True while a probe has not come back. */
     bool isProbing() const { return ! worker.hasEnded(); }
@@ -40,6 +51,10 @@ public:
 private:
     Probe probe;
     WorkerThread worker { "AudioServerProbe" };
+
+    // What the newest probe found; shared with its worker, which may outlive
+    // this check.
+    std::shared_ptr<std::atomic<bool>> newestAsked;
 
     JUCE_DECLARE_NON_COPYABLE (AudioServerCheck)
 };

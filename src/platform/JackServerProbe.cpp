@@ -1,5 +1,7 @@
 #include "platform/JackServerProbe.h"
 
+#include "platform/OwnProgram.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cerrno>
@@ -14,15 +16,20 @@ extern char** environ;
 namespace Norvane::JackServerProbe
 {
 
-void openAndClose()
+bool openAndClose()
 {
     // Asked in this process, libjack could leave a C library lock held by a
     // thread it cancelled as the server went away, and the desk would then
     // hang as it exits. A child that hangs costs a process, which ends by
     // itself once the server goes on or goes away, and is reaped by its
-    // parent or, once the desk has gone, by the system.
-    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                             .getSiblingFile (programName).getFullPathName().toStdString();
+    // parent or, once the desk has gone, by the system. Never the current
+    // folder and never PATH: a file of that name there is not the desk's.
+    const auto folder = OwnProgram::folder();
+
+    if (folder == juce::File())
+        return false;
+
+    const auto program = folder.getChildFile (programName).getFullPathName().toStdString();
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -31,6 +38,14 @@ void openAndClose()
 
     for (auto fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
         posix_spawn_file_actions_addopen (&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+
+    // libjack and JUCE open their sockets, pipes and the single-instance
+    // lock without close-on-exec. A probe that hangs on a stalled server
+    // while holding the desk's own client sockets would outlive a desk that
+    // is killed, and the server, once it goes on, would block writing to a
+    // client that never leaves.
+    // Without that promise the probe is not started at all.
+    const bool closesTheRest = posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1) == 0;
 
     // The desk ignores SIGPIPE and its threads may block signals; the child
     // starts as a program normally does.
@@ -44,19 +59,20 @@ void openAndClose()
 
     char* argv[] = { const_cast<char*> (program.c_str()), nullptr };
     pid_t child = 0;
-    const bool started = posix_spawn (&child, program.c_str(), &actions, &attributes, argv, environ) == 0;
+    const bool started = closesTheRest
+                      && posix_spawn (&child, program.c_str(), &actions, &attributes, argv, environ) == 0;
 
     posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
 
-    // Without the program there is nothing to wait for: the desk then asks
-    // the server itself, as it would without a check.
     if (! started)
-        return;
+        return false;
 
     while (waitpid (child, nullptr, 0) < 0 && errno == EINTR)
     {
     }
+
+    return true;
 }
 
 } // namespace Norvane::JackServerProbe

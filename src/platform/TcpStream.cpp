@@ -81,7 +81,13 @@ TcpStream::ConnectResult TcpStream::connect (const juce::String& ipv4Address, in
     if (port <= 0 || port > 65535 || inet_pton (AF_INET, ipv4Address.toRawUTF8(), &address.sin_addr) != 1)
         return ConnectResult::failed;
 
+   #if JUCE_WINDOWS
     const auto newHandle = (int) ::socket (AF_INET, SOCK_STREAM, 0);
+   #else
+    // Nothing the desk starts (a browser, the server probe) may hold a
+    // receiver's connection open after the desk has closed it.
+    const auto newHandle = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+   #endif
 
     if (newHandle < 0)
         return ConnectResult::failed;

@@ -1,5 +1,6 @@
 #include "platform/UrlOpener.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +28,32 @@ namespace
         return {};
     }
 
+    /** Closes every descriptor above stderr, between fork and exec: only
+        system calls, which is all a child of a threaded process may make.
+        close_range wants Linux 5.9; before it, each possible descriptor is
+        closed in turn. */
+    void closeAllButStandardDescriptors() noexcept
+    {
+        if (::close_range (STDERR_FILENO + 1, ~0u, 0) == 0)
+            return;
+
+        rlimit limit {};
+        const auto highest = ::getrlimit (RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                 ? (int) juce::jmin<rlim_t> (limit.rlim_cur, 1 << 20)
+                                 : 1 << 16;
+
+        for (int fd = STDERR_FILENO + 1; fd < highest; ++fd)
+            ::close (fd);
+    }
+
     /** Starts the opener with the address as its one argument. JUCE's own
         Process::openDocument builds a /bin/sh command line from the address,
         so a quote or a $( in it would run as shell syntax; here no shell is
         involved. The opener is started from a short-lived middle process so
-        that it is adopted by init and never left as a zombie of the desk. */
+        that it is adopted by init and never left as a zombie of the desk.
+        It gets nothing of the desk's but stdin, stdout and stderr: JUCE's
+        message pipe and the JACK client's sockets are open without
+        close-on-exec, and a browser would keep them for as long as it runs. */
     bool launchDetached (const std::string& program, const std::string& argument)
     {
         std::vector<char*> argv { const_cast<char*> (program.c_str()),
@@ -46,6 +68,7 @@ namespace
         if (middle == 0)
         {
             ::setsid();
+            closeAllButStandardDescriptors();
 
             if (::fork() == 0)
                 ::execv (argv[0], argv.data());

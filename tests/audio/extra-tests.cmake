@@ -4,8 +4,11 @@
 # the server choice travels in the process environment.
 add_executable(tavix_jack_server_check
     support/TestMain.cpp
-    "${CMAKE_CURRENT_LIST_DIR}/jack/JackDummyServerCheck.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/jack/JackDummyServerCheck.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/jack/JackDeskProcessCheck.cpp")
 target_link_libraries(tavix_jack_server_check PRIVATE tavix_test_support tavix_warnings)
+# The desk's side of the process cases, found beside the test program.
+add_dependencies(tavix_jack_server_check tavix-jack-desk)
 
 foreach(jack_case IN ITEMS full64 only40)
     add_test(NAME audio.jack_dummy_server.${jack_case}
@@ -17,3 +20,15 @@ endforeach()
 add_test(NAME audio.jack_dummy_server.stalled
     COMMAND tavix_jack_server_check --gtest_filter=JackStalledServer.*)
 set_tests_properties(audio.jack_dummy_server.stalled PROPERTIES LABELS devices TIMEOUT 120)
+
+# The desk in a process of its own (tools/tavix-jack-desk): what the probe it
+# leaves hanging holds, quitting and being killed while the server stalls, and
+# where it looks for its probe. One process per case, for the time-out.
+foreach(desk_case IN ITEMS JackDeskQuit.*/quitWhileTheServerAnswers JackDeskQuit.*/quitWhileTheServerStalls
+                            JackDeskQuit.*/killedWhileTheServerStalls JackProbeLocation.*/startedByNameFromAFolderWithAStranger
+                            JackProbeLocation.*/copiedWithoutItsProbe)
+    string(REGEX REPLACE ".*/" "" desk_case_name "${desk_case}")
+    add_test(NAME audio.jack_dummy_server.${desk_case_name}
+        COMMAND tavix_jack_server_check --gtest_filter=Desks/${desk_case})
+    set_tests_properties(audio.jack_dummy_server.${desk_case_name} PROPERTIES LABELS devices TIMEOUT 120)
+endforeach()

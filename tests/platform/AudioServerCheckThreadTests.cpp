@@ -12,7 +12,7 @@ namespace
     TEST (AudioServerCheck, WithoutAServerThereIsNothingToWaitFor)
     {
         AudioServerCheck check ({});
-        EXPECT_TRUE (check.answersWithin (0));
+        EXPECT_EQ (AudioServerCheck::Reply::answered, check.ask (0));
         EXPECT_FALSE (check.isProbing());
     }
 
@@ -21,8 +21,8 @@ namespace
         Testing::HeldServerProbe server;
         AudioServerCheck check (server.probe());
 
-        EXPECT_TRUE (check.answersWithin (5000));
-        EXPECT_TRUE (check.answersWithin (5000));
+        EXPECT_EQ (AudioServerCheck::Reply::answered, check.ask (5000));
+        EXPECT_EQ (AudioServerCheck::Reply::answered, check.ask (5000));
         EXPECT_EQ (server.started(), 2);
         EXPECT_EQ (server.ended(), 2);
     }
@@ -33,8 +33,8 @@ namespace
         AudioServerCheck check (server.probe());
         server.hold();
 
-        EXPECT_FALSE (check.answersWithin (100));
-        EXPECT_FALSE (check.answersWithin (100));
+        EXPECT_EQ (AudioServerCheck::Reply::silent, check.ask (100));
+        EXPECT_EQ (AudioServerCheck::Reply::silent, check.ask (100));
         EXPECT_TRUE (check.isProbing());
         EXPECT_EQ (server.started(), 1) << "the hanging probe is waited on again, not joined by another";
 
@@ -42,7 +42,7 @@ namespace
         EXPECT_TRUE (Testing::waitUntil ([&] { return ! check.isProbing(); }));
         EXPECT_EQ (server.ended(), 1);
 
-        EXPECT_TRUE (check.answersWithin (5000));
+        EXPECT_EQ (AudioServerCheck::Reply::answered, check.ask (5000));
         EXPECT_EQ (server.started(), 2);
     }
 
@@ -53,7 +53,7 @@ namespace
 
         {
             AudioServerCheck check (server.probe());
-            EXPECT_FALSE (check.answersWithin (50));
+            EXPECT_EQ (AudioServerCheck::Reply::silent, check.ask (50));
         }   // goes without waiting for the probe
 
         EXPECT_EQ (server.ended(), 0);

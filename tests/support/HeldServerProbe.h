@@ -20,13 +20,14 @@ public:
     ~HeldServerProbe() { letGo(); }
 
     /** What the engine runs on its worker. */
-    std::function<void()> probe() const
+    std::function<bool()> probe() const
     {
         return [shared = state]
         {
             ++shared->started;
             shared->answering.wait (-1);
             ++shared->ended;
+            return true;
         };
     }
 

@@ -7,83 +7,18 @@
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
-#include "platform/JackServerProbe.h"
+#include "support/DummyJackServer.h"
 #include "support/TestSupport.h"
 
 #include <csignal>
-#include <fcntl.h>
-#include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace Norvane
 {
 namespace
 {
-/** A jackd with the dummy backend, ended (and waited for) on destruction. */
-class DummyJackServer final
-{
-public:
-    explicit DummyJackServer (int capturePorts)
-        : name ("tavix-test-" + juce::String (getpid()) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)))
-    {
-        // Every JACK client this process opens from now on talks to this server.
-        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
-
-        // A generous client time-out: on a loaded machine a server without
-        // real-time scheduling answers slowly, and the default refuses clients.
-        const juce::StringArray args { "jackd", "--no-realtime", "-t", "5000", "-n", name, "-d", "dummy",
-                                       "-C", juce::String (capturePorts), "-P", "2", "-r", "48000", "-p", "256" };
-        std::vector<std::string> storage;
-        std::vector<char*> argv;
-
-        for (auto& arg : args)
-            storage.push_back (arg.toStdString());
-
-        for (auto& arg : storage)
-            argv.push_back (arg.data());
-
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        started = posix_spawnp (&pid, "jackd", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy (&actions);
-    }
-
-    ~DummyJackServer()
-    {
-        if (! started)
-            return;
-
-        kill (pid, SIGTERM);
-
-        // A client caught half-way through opening (a probe left hanging on
-        // a stalled server) holds the server for up to the client time-out
-        // it was started with. Killed, the server would keep its place in
-        // JACK's registry, which has room for eight servers on the machine.
-        for (int i = 0; i < 300; ++i)
-        {
-            if (waitpid (pid, nullptr, WNOHANG) == pid)
-                return;
-
-            juce::Thread::sleep (50);
-        }
-
-        kill (pid, SIGKILL);
-        waitpid (pid, nullptr, 0);
-    }
-
-    const juce::String name;
-    pid_t pid = 0;
-    bool started = false;
-};
+using Testing::DummyJackServer;
+using Testing::Stalled;
 
 /** Waits until the engine lists the server's "system" device. */
 bool waitForSystemDevice (AudioEngine& engine)
@@ -143,57 +78,7 @@ TEST_P (JackDummyServer, OpensMetersAndCloses)
     EXPECT_TRUE (engine.getInputChannelNames().isEmpty());
 }
 
-/** Stops a process for as long as it lives, as a server that stalls; after
-    ten seconds it lets the process go on anyway, so a desk that waits for
-    the server fails the test instead of hanging it. */
-class Stalled final
-{
-public:
-    explicit Stalled (pid_t p)
-        : pid (p)
-    {
-        kill (pid, SIGSTOP);
-        watchdog = std::thread ([this]
-        {
-            ended.wait (10000);
-            kill (pid, SIGCONT);
-        });
-    }
-
-    ~Stalled()
-    {
-        ended.signal();
-        watchdog.join();
-    }
-
-private:
-    pid_t pid;
-    juce::WaitableEvent ended;
-    std::thread watchdog;
-};
-
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
-
-/** How many probe programs this process has started that still run (or
-    wait to be reaped). */
-int runningProbes()
-{
-    int count = 0;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        // "pid (name) state ppid ...": the kernel keeps 15 bytes of the name.
-        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
-        const auto parent = stat.fromLastOccurrenceOf (")", false, false).trim()
-                                .fromFirstOccurrenceOf (" ", false, false).getIntValue();
-
-        if (parent == getpid() && juce::String (JackServerProbe::programName).startsWith (name) && name.isNotEmpty())
-            ++count;
-    }
-
-    return count;
-}
 
 /** The desk's first combo box: its device list. */
 juce::ComboBox& deviceCombo (MainComponent& desk)
@@ -294,7 +179,7 @@ TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingF
         // Asked from this process, libjack could leave a lock of the C
         // library held as the server goes away, and the process would hang
         // as it exits.
-        EXPECT_EQ (runningProbes(), 1) << "the probe hangs in a process of its own";
+        EXPECT_EQ (Testing::probesStartedBy (getpid()).size(), 1u) << "the probe hangs in a process of its own";
 
         const auto started = nowMs();
         desk.reset();
@@ -311,7 +196,7 @@ TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingF
         kill (server.pid, SIGTERM);
     }
 
-    EXPECT_TRUE (waitUntil ([] { return runningProbes() == 0; })) << "the probe ends and is reaped";
+    EXPECT_TRUE (waitUntil ([] { return Testing::probesStartedBy (getpid()).empty(); })) << "the probe ends and is reaped";
 }
 
 INSTANTIATE_TEST_SUITE_P (Servers, JackDummyServer, ::testing::Values (
