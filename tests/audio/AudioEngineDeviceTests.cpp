@@ -3,6 +3,7 @@
 #include "audio/AudioEngine.h"
 #include "support/AudioTestBlock.h"
 #include "support/FakeAudioDeviceType.h"
+#include "support/HeldServerProbe.h"
 #include "support/TestSupport.h"
 
 namespace Norvane
@@ -255,6 +256,64 @@ TEST_F (EngineDevices, DestroyingTheEngineClosesBothDevices)
     engine.reset();
     EXPECT_EQ (world.numAlive(), 0);
 }
+
+/** What the server does when the desk quits, and what the engine must do. */
+struct QuitCase
+{
+    const char* name;
+    bool deviceOpen;
+    enum { answers, stalls, cannotBeAsked } server;
+    bool closesTheInput;
+};
+
+class EngineQuit : public EngineDevices, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P (EngineQuit, ClosesTheInputOnlyWhenItsServerAnswers)
+{
+    const auto& c = GetParam();
+    Testing::HeldServerProbe server;
+    auto types = world.engineTypes (inputType, listenType);
+    types.probeServer = c.server == QuitCase::cannotBeAsked ? AudioServerCheck::Probe ([] { return false; }) : server.probe();
+    engine = std::make_unique<AudioEngine> (types);
+
+    if (c.deviceOpen)
+    {
+        ASSERT_TRUE (engine->openDevice ("Desk 64"));
+    }
+
+    auto* input = world.device (inputType);
+    const int probesBefore = server.started();
+
+    if (c.server == QuitCase::stalls)
+        server.hold();
+
+    EXPECT_EQ (engine->closeForQuit(), c.closesTheInput);
+    EXPECT_FALSE (engine->running);
+    EXPECT_EQ (world.device (listenType), nullptr) << "the headphones close either way";
+    EXPECT_EQ (server.started() > probesBefore, c.deviceOpen && c.server != QuitCase::cannotBeAsked)
+        << "the server is asked only about an open device";
+
+    if (! c.closesTheInput)
+    {
+        ASSERT_EQ (world.device (inputType), input) << "the device of a silent server is left open";
+        EXPECT_TRUE (input->isOpen());
+        input->deliverBlock (0.5f, 256);
+        EXPECT_EQ (engine->meters[0].peakDb.load(), -120.0f) << "the engine is no longer its callback";
+    }
+    else
+    {
+        EXPECT_EQ (world.numAlive(), 0);
+    }
+
+    server.letGo();
+}
+
+INSTANTIATE_TEST_SUITE_P (Servers, EngineQuit, ::testing::Values (
+    QuitCase { "answering", true, QuitCase::answers, true },
+    QuitCase { "stalled", true, QuitCase::stalls, false },
+    QuitCase { "notAskable", true, QuitCase::cannotBeAsked, false },
+    QuitCase { "stalledWithNothingOpen", false, QuitCase::stalls, true }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 } // namespace
 } // namespace Norvane

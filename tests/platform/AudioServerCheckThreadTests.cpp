@@ -16,6 +16,16 @@ namespace
         EXPECT_FALSE (check.isProbing());
     }
 
+    TEST (AudioServerCheck, AProbeThatCannotAskNeverPassesForAnAnswer)
+    {
+        std::atomic<int> asked { 0 };
+        AudioServerCheck check ([&asked] { ++asked; return false; });
+
+        EXPECT_EQ (AudioServerCheck::Reply::cannotAsk, check.ask (5000));
+        EXPECT_EQ (AudioServerCheck::Reply::cannotAsk, check.ask (5000));
+        EXPECT_EQ (asked.load(), 2) << "each question tries again";
+    }
+
     TEST (AudioServerCheck, EachQuestionToAnAnsweringServerIsAFreshProbe)
     {
         Testing::HeldServerProbe server;
