@@ -131,34 +131,6 @@ std::optional<juce::String> PipedChild::readLine (int timeoutMs)
     }
 }
 
-std::optional<juce::String> PipedChild::readToEnd (int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (output >= 0)
-    {
-        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
-
-        if (left <= 0)
-            return std::nullopt;
-
-        pollfd entry { output, POLLIN, 0 };
-
-        if (::poll (&entry, 1, (int) left) <= 0)
-            continue;
-
-        char buffer[4096];
-        const auto got = ::read (output, buffer, sizeof (buffer));
-
-        if (got <= 0)
-            break;
-
-        pending.append (buffer, (size_t) got);
-    }
-
-    return pending.toString();
-}
-
 std::optional<int> PipedChild::waitForEnd (int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;

@@ -36,9 +36,6 @@ public:
         on a time-out or once its stdout has closed. */
     std::optional<juce::String> readLine (int timeoutMs);
 
-    /** Everything it wrote once its stdout has closed, within timeoutMs. */
-    std::optional<juce::String> readToEnd (int timeoutMs);
-
     /** Waits up to timeoutMs for it to end; its wait status, or nothing. */
     std::optional<int> waitForEnd (int timeoutMs);
 

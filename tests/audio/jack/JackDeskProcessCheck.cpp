@@ -9,6 +9,7 @@
 #include "platform/OwnProgram.h"
 #include "support/DummyJackServer.h"
 #include "support/PipedChild.h"
+#include "support/SpawnedProgram.h"
 #include "support/TestSupport.h"
 
 #include <csignal>
@@ -132,14 +133,8 @@ PipedChild::Options deskOptions (const juce::File& heldFile)
     timeoutMs, and the ports it listed. */
 std::optional<juce::String> serverPortsWithin (int timeoutMs)
 {
-    PipedChild lister ({ juce::File ("/usr/bin/jack_lsp"), {}, {}, {} });
-    const auto listed = lister.readToEnd (timeoutMs);
-    const auto status = lister.waitForEnd (1000);
-
-    if (! listed.has_value() || ! status.has_value() || ! WIFEXITED (*status) || WEXITSTATUS (*status) != 0)
-        return std::nullopt;
-
-    return listed;
+    const auto listed = Testing::SpawnedProgram::run ({ "jack_lsp" }, timeoutMs);
+    return listed.succeeded() ? std::optional<juce::String> (listed.output) : std::nullopt;
 }
 
 /** Waits until the server lists its own ports: the desk's first scan then
@@ -153,6 +148,23 @@ bool waitForServer()
     });
 }
 
+/** A server that lists its ports, and a file for the desk to hold open
+    without close-on-exec, as libjack and JUCE hold theirs. */
+class JackDeskTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        adoptOrphans();
+        ASSERT_TRUE (server.started) << "jackd could not be started";
+        ASSERT_TRUE (waitForServer()) << "the server never showed up";
+        ASSERT_TRUE (held.getFile().create());
+    }
+
+    DummyJackServer server { 2 };
+    juce::TemporaryFile held;
+};
+
 //==============================================================================
 struct QuitCase
 {
@@ -161,21 +173,11 @@ struct QuitCase
     bool killed;   ///< killed instead of quitting
 };
 
-class JackDeskQuit : public ::testing::TestWithParam<QuitCase> {};
+class JackDeskQuit : public JackDeskTest, public ::testing::WithParamInterface<QuitCase> {};
 
 TEST_P (JackDeskQuit, TheDeskEndsWithinSecondsAndTheServerSeesItsClientGo)
 {
     const auto& c = GetParam();
-    adoptOrphans();
-
-    DummyJackServer server (2);
-    ASSERT_TRUE (server.started) << "jackd could not be started";
-    ASSERT_TRUE (waitForServer()) << "the server never showed up";
-
-    // Held open without close-on-exec, as libjack and JUCE hold theirs.
-    juce::TemporaryFile held;
-    ASSERT_TRUE (held.getFile().create());
-
     DeskProcess desk (deskOptions (held.getFile()));
     ASSERT_TRUE (desk.ready) << "the desk did not come up";
     ASSERT_TRUE (desk.connectWhileTheServerSettles());
@@ -237,8 +239,7 @@ TEST_P (JackDeskQuit, TheDeskEndsWithinSecondsAndTheServerSeesItsClientGo)
     const auto quitMs = nowMs() - quitStarted;
     ASSERT_TRUE (status.has_value()) << "the desk had not ended " << quitMs << " ms after it was told to quit";
 
-    if (! c.killed)
-        EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0);
+    EXPECT_EQ (WIFSIGNALED (*status), c.killed) << "a desk told to quit ends by itself";
 
     stalled.reset();
     const auto goneOn = nowMs();
@@ -271,23 +272,15 @@ struct LocationCase
     bool copiedAlone;   ///< the desk's program copied to a folder without its probe
 };
 
-class JackProbeLocation : public ::testing::TestWithParam<LocationCase> {};
+class JackProbeLocation : public JackDeskTest, public ::testing::WithParamInterface<LocationCase> {};
 
 TEST_P (JackProbeLocation, TheDeskRunsOnlyTheProbeBesideItselfAndNeverPassesWithoutOne)
 {
     const auto& c = GetParam();
-    adoptOrphans();
-
-    DummyJackServer server (2);
-    ASSERT_TRUE (server.started) << "jackd could not be started";
-    ASSERT_TRUE (waitForServer()) << "the server never showed up";
-
     juce::TemporaryFile folderHolder;
     const auto folder = folderHolder.getFile();
     ASSERT_TRUE (folder.createDirectory());
     const auto mark = folder.getChildFile ("stranger-ran");
-    juce::TemporaryFile held;
-    ASSERT_TRUE (held.getFile().create());
 
     auto options = deskOptions (held.getFile());
 
