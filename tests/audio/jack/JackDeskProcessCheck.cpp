@@ -246,7 +246,6 @@ TEST_P (JackDeskQuit, TheDeskEndsWithinSecondsAndTheServerSeesItsClientGo)
     const auto ports = serverPortsWithin (3000);
     const auto answeredMs = nowMs() - goneOn;
     ASSERT_TRUE (ports.has_value()) << "the server answers within 3 s of going on";
-    EXPECT_FALSE (ports->contains ("JUCEJack:")) << "the ended desk's client is gone:\n" << *ports;
 
     const auto answeredAt = nowMs();
 
@@ -254,6 +253,13 @@ TEST_P (JackDeskQuit, TheDeskEndsWithinSecondsAndTheServerSeesItsClientGo)
         juce::Thread::sleep (10);
 
     EXPECT_FALSE (Testing::processRuns (probe)) << "the probe left hanging ends within a second of the server's answer";
+
+    // The server takes the closed client's leave in its own time.
+    EXPECT_TRUE (Testing::waitUntil ([]
+    {
+        const auto listed = serverPortsWithin (3000);
+        return listed.has_value() && ! listed->contains ("JUCEJack:");
+    })) << "the ended desk's client goes";
 
     std::cout << "[ figures ] ended " << quitMs << " ms after " << (c.killed ? "the kill" : "quit")
               << "; the server answered " << answeredMs << " ms after it went on" << std::endl;
