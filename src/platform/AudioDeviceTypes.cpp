@@ -7,7 +7,7 @@ namespace Norvane
 
 AudioDeviceTypes AudioDeviceTypes::platform()
 {
-    return { "JACK", "ALSA", {}, JackServerProbe::openAndClose };
+    return { "JACK", "ALSA", {}, JackServerProbe::ask };
 }
 
 } // namespace Norvane

@@ -27,12 +27,11 @@ struct AudioDeviceTypes
         empty the manager creates the framework's built-in types. */
     std::function<void (juce::AudioDeviceManager&)> registerTypes;
 
-    /** Opens and closes a client of the input type's server without starting
-        one, returning true once the server has answered or is found gone and
-        false at once when it cannot ask; a stalled server may hold it for as
-        long as it stays stalled. Runs on a worker of its own
-        (AudioServerCheck), which may outlive the engine, so it holds what it
-        needs by value. Empty when the input type has no server to ask. */
+    /** Opens a client of the input type's server without starting one and
+        says how the server answered (AudioServerCheck::Probe); a stalled
+        server may hold it until the probe gives up. Runs on a worker of its
+        own (AudioServerCheck), which may outlive the engine, so it holds what
+        it needs by value. Empty when the input type has no server to ask. */
     AudioServerCheck::Probe probeServer;
 
     /** This platform's choice: a JACK server for the multichannel input, with

@@ -15,20 +15,20 @@ AudioServerCheck::Reply AudioServerCheck::ask (int timeoutMs)
 
     if (worker.hasEnded())
     {
-        auto asked = std::make_shared<std::atomic<bool>> (false);
+        auto reply = std::make_shared<std::atomic<Reply>> (Reply::silent);
 
         // Without a thread to ask on, the caller asks the server itself, as it
         // would without a check.
-        if (! worker.start ([serverProbe = probe, asked] (const WorkerThread::Control&) { asked->store (serverProbe()); }))
+        if (! worker.start ([serverProbe = probe, reply] (const WorkerThread::Control&) { reply->store (serverProbe()); }))
             return Reply::answered;
 
-        newestAsked = std::move (asked);
+        newestReply = std::move (reply);
     }
 
     if (! worker.waitForEnd (timeoutMs))
         return Reply::silent;
 
-    return newestAsked->load() ? Reply::answered : Reply::cannotAsk;
+    return newestReply->load();
 }
 
 } // namespace Norvane

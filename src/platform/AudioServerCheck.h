@@ -25,17 +25,18 @@ namespace Norvane
 class AudioServerCheck final
 {
 public:
-    /** Opens and closes a client of the server without starting one; returns
-        true once the server has answered or is found gone, false at once when
-        it cannot ask at all. Runs on the worker. */
-    using Probe = std::function<bool()>;
-
     enum class Reply
     {
         answered,   ///< the server answered, or is gone and says so at once
         silent,     ///< no answer within the time given
         cannotAsk   ///< the probe could not ask: the server's state is unknown
     };
+
+    /** Opens a client of the server without starting one and says how the
+        server answered: `answered` once it has answered or is found gone,
+        `silent` when the probe gave up waiting, `cannotAsk` at once when it
+        cannot ask at all. Runs on the worker. */
+    using Probe = std::function<Reply()>;
 
     /** An empty probe: there is no server to ask, and it always answers. */
     explicit AudioServerCheck (Probe serverProbe);
@@ -54,7 +55,7 @@ private:
 
     // What the newest probe found; shared with its worker, which may outlive
     // this check.
-    std::shared_ptr<std::atomic<bool>> newestAsked;
+    std::shared_ptr<std::atomic<Reply>> newestReply;
 
     JUCE_DECLARE_NON_COPYABLE (AudioServerCheck)
 };

@@ -16,18 +16,21 @@ extern char** environ;
 namespace Norvane::JackServerProbe
 {
 
-bool openAndClose()
+AudioServerCheck::Reply ask()
 {
     // Asked in this process, libjack could leave a C library lock held by a
     // thread it cancelled as the server went away, and the desk would then
     // hang as it exits. A child that hangs costs a process, which ends by
-    // itself once the server goes on or goes away, and is reaped by its
-    // parent or, once the desk has gone, by the system. Never the current
-    // folder and never PATH: a file of that name there is not the desk's.
+    // itself once the server goes on or goes away, or at its alarm, and is
+    // reaped by its parent or, once the desk has gone, by the system. Never
+    // the current folder and never PATH: a file of that name there is not
+    // the desk's.
     const auto folder = OwnProgram::folder();
 
+    using Reply = AudioServerCheck::Reply;
+
     if (folder == juce::File())
-        return false;
+        return Reply::cannotAsk;
 
     const auto program = folder.getChildFile (programName).getFullPathName().toStdString();
 
@@ -48,11 +51,12 @@ bool openAndClose()
     const bool closesTheRest = posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1) == 0;
 
     // The desk ignores SIGPIPE and its threads may block signals; the child
-    // starts as a program normally does.
+    // starts as a program normally does, and its alarm ends it.
     sigset_t none, defaults;
     sigemptyset (&none);
     sigemptyset (&defaults);
     sigaddset (&defaults, SIGPIPE);
+    sigaddset (&defaults, SIGALRM);
     posix_spawnattr_setsigmask (&attributes, &none);
     posix_spawnattr_setsigdefault (&attributes, &defaults);
     posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -66,13 +70,16 @@ bool openAndClose()
     posix_spawn_file_actions_destroy (&actions);
 
     if (! started)
-        return false;
+        return Reply::cannotAsk;
 
-    while (waitpid (child, nullptr, 0) < 0 && errno == EINTR)
+    int status = 0;
+
+    while (waitpid (child, &status, 0) < 0 && errno == EINTR)
     {
     }
 
-    return true;
+    // Ended by its alarm, or by anyone else, it never heard from the server.
+    return WIFSIGNALED (status) ? Reply::silent : Reply::answered;
 }
 
 } // namespace Norvane::JackServerProbe

@@ -273,7 +273,7 @@ TEST_P (EngineQuit, ClosesTheInputOnlyWhenItsServerAnswers)
     const auto& c = GetParam();
     Testing::HeldServerProbe server;
     auto types = world.engineTypes (inputType, listenType);
-    types.probeServer = c.server == QuitCase::cannotBeAsked ? AudioServerCheck::Probe ([] { return false; }) : server.probe();
+    types.probeServer = c.server == QuitCase::cannotBeAsked ? AudioServerCheck::Probe ([] { return AudioServerCheck::Reply::cannotAsk; }) : server.probe();
     engine = std::make_unique<AudioEngine> (types);
 
     if (c.deviceOpen)

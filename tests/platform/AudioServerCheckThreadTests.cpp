@@ -16,15 +16,22 @@ namespace
         EXPECT_FALSE (check.isProbing());
     }
 
-    TEST (AudioServerCheck, AProbeThatCannotAskNeverPassesForAnAnswer)
-    {
-        std::atomic<int> asked { 0 };
-        AudioServerCheck check ([&asked] { ++asked; return false; });
+    class AudioServerCheckReplies : public ::testing::TestWithParam<AudioServerCheck::Reply> {};
 
-        EXPECT_EQ (AudioServerCheck::Reply::cannotAsk, check.ask (5000));
-        EXPECT_EQ (AudioServerCheck::Reply::cannotAsk, check.ask (5000));
-        EXPECT_EQ (asked.load(), 2) << "each question tries again";
+    TEST_P (AudioServerCheckReplies, AProbeThatEndsGivesItsOwnReplyAndTheNextQuestionAsksAfresh)
+    {
+        // A probe that gave up waiting, or could not ask at all, never passes
+        // for an answer.
+        std::atomic<int> asked { 0 };
+        AudioServerCheck check ([&asked, reply = GetParam()] { ++asked; return reply; });
+
+        EXPECT_EQ (check.ask (5000), GetParam());
+        EXPECT_EQ (check.ask (5000), GetParam());
+        EXPECT_EQ (asked.load(), 2);
     }
+
+    INSTANTIATE_TEST_SUITE_P (Replies, AudioServerCheckReplies, ::testing::Values (
+        AudioServerCheck::Reply::answered, AudioServerCheck::Reply::silent, AudioServerCheck::Reply::cannotAsk));
 
     TEST (AudioServerCheck, EachQuestionToAnAnsweringServerIsAFreshProbe)
     {

@@ -65,13 +65,13 @@ DummyJackServer::~DummyJackServer()
     waitpid (pid, nullptr, 0);
 }
 
-Stalled::Stalled (pid_t process)
+Stalled::Stalled (pid_t process, int mostMs)
     : pid (process)
 {
     kill (pid, SIGSTOP);
-    watchdog = std::thread ([this]
+    watchdog = std::thread ([this, mostMs]
     {
-        ended.wait (10000);
+        ended.wait (mostMs);
         kill (pid, SIGCONT);
     });
 }

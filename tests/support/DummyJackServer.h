@@ -26,12 +26,12 @@ public:
 };
 
 /** Stops a process for as long as it lives, as a server that stalls; after
-    ten seconds it lets the process go on anyway, so a desk that waits for
-    the server fails the test instead of hanging it. */
+    ten seconds (or as long as asked) it lets the process go on anyway, so a
+    desk that waits for the server fails the test instead of hanging it. */
 class Stalled final
 {
 public:
-    explicit Stalled (pid_t process);
+    explicit Stalled (pid_t process, int mostMs = 10000);
     ~Stalled();
 
 private:

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/AudioServerCheck.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -20,14 +22,14 @@ public:
     ~HeldServerProbe() { letGo(); }
 
     /** What the engine runs on its worker. */
-    std::function<bool()> probe() const
+    AudioServerCheck::Probe probe() const
     {
         return [shared = state]
         {
             ++shared->started;
             shared->answering.wait (-1);
             ++shared->ended;
-            return true;
+            return AudioServerCheck::Reply::answered;
         };
     }
 

@@ -15,6 +15,7 @@ int main (int argc, char** argv)
         { "theme", layout.themeButton }, { "peakhold", layout.peakHoldButton }, { "setup", layout.setupButton },
         { "grid", layout.gridButton },   { "page", layout.pageButton },         { "solo", layout.soloButton },
         { "prev", layout.prevButton },   { "next", layout.nextButton },         { "mute", layout.muteButton },
+        { "device", layout.deviceCombo }, { "connect", layout.connectButton },
     };
 
     for (const auto& [name, bounds] : buttons)

@@ -7,6 +7,7 @@
 #include "app/MainComponent.h"
 #include "audio/AudioEngine.h"
 #include "look/ThemeBroadcaster.h"
+#include "platform/JackServerProbe.h"
 #include "support/DummyJackServer.h"
 #include "support/TestSupport.h"
 
@@ -197,6 +198,25 @@ TEST (JackStalledServer, ADeskLeavesAProbeHangingOnAStalledServerWithoutWaitingF
     }
 
     EXPECT_TRUE (waitUntil ([] { return Testing::probesStartedBy (getpid()).empty(); })) << "the probe ends and is reaped";
+}
+
+TEST (JackStalledServer, AProbeThatHearsNothingGivesUpByItselfAndSaysSo)
+{
+    DummyJackServer server (2);
+    ASSERT_TRUE (server.started) << "jackd could not be started";
+
+    {
+        AudioEngine engine;
+        ASSERT_TRUE (waitForSystemDevice (engine)) << "the server never showed up";
+    }
+
+    // Longer than the probe waits: a probe that never ended would leave the
+    // desk's check silent for good once the server is back, and a server
+    // that went away while libjack held a lock can leave one hanging so.
+    const Stalled stalled (server.pid, 30000);
+    const auto started = nowMs();
+    EXPECT_EQ (JackServerProbe::ask(), AudioServerCheck::Reply::silent);
+    EXPECT_LT (nowMs() - started, 20000.0) << "the probe ends by itself while the server stays stalled";
 }
 
 INSTANTIATE_TEST_SUITE_P (Servers, JackDummyServer, ::testing::Values (
