@@ -16,9 +16,9 @@ namespace Norvane
     The probe runs on a worker. One that the server leaves hanging is neither
     killed nor doubled: the next question waits on it again instead of
     starting a second. It ends by itself once the server goes on or goes
-    away, holding nothing but its own copy of the probe, so it may outlive
-    this check, and neither the check's owner nor the program waits for it
-    when it goes.
+    away, or once the probe gives up waiting, holding nothing but its own
+    copy of the probe, so it may outlive this check, and neither the check's
+    owner nor the program waits for it when it goes.
 
     Message thread.
 */
