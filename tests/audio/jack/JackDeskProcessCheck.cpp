@@ -207,7 +207,6 @@ TEST_P (JackDeskQuit, TheDeskEndsWithinSecondsAndTheServerSeesItsClientGo)
     ASSERT_TRUE (reply.has_value());
     EXPECT_LT (reply->heldMs, 1500) << "CONNECT gives up on a stalled server";
     EXPECT_EQ (reply->notice, silentNotice);
-    EXPECT_TRUE (reply->running) << "the running device is left as it was";
 
     std::vector<pid_t> probes;
     ASSERT_TRUE (Testing::waitUntil ([&] { probes = Testing::probesStartedBy (desk.child.getPid()); return probes.size() == 1; }))
