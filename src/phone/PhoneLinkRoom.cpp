@@ -38,6 +38,7 @@ void PhoneLinkRoom::observe (juce::int64 nowMs, std::uint64_t bytesWritten, size
         lastMs = nowMs;
         lastWritten = bytesWritten;
         lastQueued = bytesQueued;
+        sampleFirstQueued = bytesQueued;
         return;
     }
 
