@@ -60,7 +60,7 @@ public:
     {
         juce::int64 audioBacklogMs = 500;          // of what the link drains, beyond its round trip
         size_t minAudioBacklogBytes = 4096;        // the room never falls below this
-        size_t firstAudioBacklogBytes = 16384;     // the room until the drain is first measured
+        size_t firstAudioBacklogBytes = 16384;     // the least room until the room or the network is first the limit
         juce::int64 maxAudioBacklogMs = 1000;      // of the stream: the room never grows past this
         size_t minTextBacklogBytes = 64 * 1024;    // text may always queue this much
         juce::int64 minSampleMs = 250;             // a drain sample spans this, or a round trip if longer,
@@ -84,10 +84,11 @@ public:
                   bool roomWasTheLimit) noexcept;
 
     /** Bytes per second the phone acknowledges while something is queued
-        for it; 0 before anything was measured. Until then the room is a
-        fixed one, wide enough for a phone that acknowledges only every
-        40 ms, as a receiver delaying its acknowledgements of small
-        segments does, and narrow enough for a slow link to drain soon. */
+        for it; 0 before anything was measured. Until the room or the
+        network is first the limit, the room is at least a fixed one, wide
+        enough for a phone that acknowledges only every 40 ms, as a receiver
+        delaying its acknowledgements of small segments does, and narrow
+        enough for a slow link to drain soon. */
     double drainBytesPerSecond() const noexcept { return drainRate; }
 
     size_t audioRoom() const noexcept { return audioBytes; }
