@@ -11,7 +11,6 @@ namespace Norvane
 PhoneLinkRoom::PhoneLinkRoom (Rules rulesToUse) noexcept
     : rules (rulesToUse)
 {
-    rules.samplesKept = juce::jlimit (1, maxSamplesKept, rules.samplesKept);
     updateRooms();
 }
 
@@ -24,7 +23,8 @@ void PhoneLinkRoom::setStreamBytesPerSecond (double bytesPerSecond) noexcept
     }
 }
 
-void PhoneLinkRoom::observe (juce::int64 nowMs, std::uint64_t bytesWritten, size_t bytesQueued, double roundTripMs) noexcept
+void PhoneLinkRoom::observe (juce::int64 nowMs, std::uint64_t bytesWritten, size_t bytesQueued, double roundTripMs,
+                             bool roomWasTheLimit) noexcept
 {
     if (std::isfinite (roundTripMs) && roundTripMs > 0.0 && roundTripMs != minRoundTripMs)
     {
@@ -38,6 +38,7 @@ void PhoneLinkRoom::observe (juce::int64 nowMs, std::uint64_t bytesWritten, size
         lastMs = nowMs;
         lastWritten = bytesWritten;
         lastQueued = bytesQueued;
+        sampleFirstQueued = bytesQueued;
         return;
     }
 
@@ -53,6 +54,7 @@ void PhoneLinkRoom::observe (juce::int64 nowMs, std::uint64_t bytesWritten, size
 
     sampleAcked += std::max (0.0, acked);
     sampleSpanMs += elapsedMs;
+    sampleLimited = sampleLimited || roomWasTheLimit;
 
     lastMs = nowMs;
     lastWritten = bytesWritten;
@@ -67,26 +69,73 @@ void PhoneLinkRoom::observe (juce::int64 nowMs, std::uint64_t bytesWritten, size
 
 void PhoneLinkRoom::closeSample() noexcept
 {
+    // A queue that grew by a sample's worth while the desk still had room
+    // shows the network as the limit as plainly as a pass that found none.
+    const auto queueGrew = lastQueued >= sampleFirstQueued + rules.minSampleBytes;
+
     if (sampleBusyMs > 0 && 2 * sampleBusyMs >= sampleSpanMs)
-    {
-        samples[(size_t) nextSample] = sampleAcked * 1000.0 / (double) sampleBusyMs;
-        nextSample = (nextSample + 1) % rules.samplesKept;
-        samplesHeld = std::min (samplesHeld + 1, rules.samplesKept);
-        drainRate = *std::max_element (samples.begin(), samples.begin() + samplesHeld);
-        updateRooms();
-    }
+        keepSample ({ sampleAcked * 1000.0 / (double) sampleBusyMs, sampleSpanMs, sampleLimited || queueGrew });
 
     sampleSpanMs = 0;
     sampleBusyMs = 0;
     sampleAcked = 0.0;
+    sampleLimited = false;
+    sampleFirstQueued = lastQueued;
+}
+
+void PhoneLinkRoom::keepSample (Sample sample) noexcept
+{
+    // Full of samples that still count (the desk limited them all): the
+    // oldest lends its rate to the next, which may only keep the estimate up.
+    if (samplesHeld == maxSamplesKept)
+    {
+        samples[1].bytesPerSecond = std::max (samples[0].bytesPerSecond, samples[1].bytesPerSecond);
+        std::move (samples.begin() + 1, samples.end(), samples.begin());
+        --samplesHeld;
+    }
+
+    samples[(size_t) samplesHeld++] = sample;
+    limitSeen = limitSeen || sample.limited;
+
+    // Only time in which the room or the network was the limit replaces a
+    // sample, so that one of a faster link, or of a loss episode's lump,
+    // counts for about a second of it and no longer.
+    const auto keepMs = std::max ((double) rules.keepSampleMs, rules.keepSampleRoundTrips * minRoundTripMs);
+    juce::int64 limitedAfterMs = 0;
+    int firstCounting = 0;
+
+    for (int i = samplesHeld - 1; i >= 0; --i)
+    {
+        if ((double) limitedAfterMs >= keepMs)
+        {
+            firstCounting = i + 1;
+            break;
+        }
+
+        if (samples[(size_t) i].limited)
+            limitedAfterMs += samples[(size_t) i].spanMs;
+    }
+
+    std::move (samples.begin() + firstCounting, samples.begin() + samplesHeld, samples.begin());
+    samplesHeld -= firstCounting;
+
+    drainRate = 0.0;
+
+    for (int i = 0; i < samplesHeld; ++i)
+        drainRate = std::max (drainRate, samples[(size_t) i].bytesPerSecond);
+
+    updateRooms();
 }
 
 void PhoneLinkRoom::updateRooms() noexcept
 {
     const auto floor = (double) rules.minAudioBacklogBytes;
     const auto ceiling = std::max (floor, streamBytesPerSecond * (double) rules.maxAudioBacklogMs / 1000.0);
-    const auto wanted = samplesHeld == 0 ? (double) rules.firstAudioBacklogBytes
-                                         : drainRate * ((double) rules.audioBacklogMs + minRoundTripMs) / 1000.0;
+    const auto measured = drainRate * ((double) rules.audioBacklogMs + minRoundTripMs) / 1000.0;
+
+    // Until the room or the network has been the limit, nothing measured
+    // says the link is slower than the first room assumes.
+    const auto wanted = limitSeen ? measured : std::max (measured, (double) rules.firstAudioBacklogBytes);
 
     audioBytes = (size_t) juce::jlimit (floor, ceiling, wanted);
 

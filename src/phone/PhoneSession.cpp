@@ -12,12 +12,13 @@
 namespace Norvane
 {
 
-PhoneSession::PhoneSession (PhoneListenServer& owner, PhoneListenServer::Connection& link)
+PhoneSession::PhoneSession (PhoneListenServer& owner, PhoneListenServer::Connection& connectionToRun)
     : server (owner),
-      connection (link),
-      socket (*link.socket),
+      connection (connectionToRun),
+      socket (*connectionToRun.socket),
       options (owner.options),
-      room (owner.options.linkRoom),
+      link (socket),
+      pass (link, owner.options.linkRoom),
       audio ((size_t) samplesPerRead),
       pcm ((size_t) samplesPerRead * 2)
 {
@@ -47,8 +48,7 @@ void PhoneSession::run()
         if (authed && ! (watchRate() && publishStateAndChat() && pumpAudio()))
             break;
 
-        queuedAfterLastPass = socket.queuedOutgoingBytes();
-        observeLink();
+        pass.endPass();
     }
 
     if (listenChannel >= 0)
@@ -58,20 +58,10 @@ void PhoneSession::run()
         server.chatAllowances.linkClosed (socket.getPeerAddress(), Clock::get().monotonicMs());
 }
 
-void PhoneSession::observeLink()
-{
-    const auto now = socketClockMs();
-
-    // The smallest round trip hardly changes: asking the kernel every pass
-    // would cost an idle link more than the rest of its pass.
-    if (now >= nextRoundTripReadMs)
-    {
-        roundTripMs = socket.minRoundTripMs();
-        nextRoundTripReadMs = now + roundTripReadIntervalMs;
-    }
-
-    room.observe (now, bytesWritten, queuedAfterLastPass, roundTripMs);
-}
+juce::int64 PhoneSession::SocketLink::nowMs() { return socketClockMs(); }
+size_t PhoneSession::SocketLink::queuedBytes() { return socket.queuedOutgoingBytes(); }
+bool PhoneSession::SocketLink::isWritable() { return socket.waitWritable (0) == PhoneSocket::Wait::ready; }
+double PhoneSession::SocketLink::minRoundTripMs() { return socket.minRoundTripMs(); }
 
 bool PhoneSession::shouldEnd() const
 {
@@ -86,7 +76,7 @@ bool PhoneSession::phoneHasStalled()
     const auto queued = socket.queuedOutgoingBytes();
     const auto now = socketClockMs();
 
-    if (queued == 0 || queued < queuedAfterLastPass)
+    if (queued == 0 || queued < pass.queuedAfterLastPass())
         lastAcknowledgedMs = now;
 
     return now - lastAcknowledgedMs >= options.stalledLinkMs;
@@ -206,7 +196,7 @@ bool PhoneSession::pumpAudio()
         // stops at the link's room, below the text limit, so a chat line or
         // a page that comes next waits behind about half a second of what
         // this link drains.
-        if (room.mayQueueAudio (socket.queuedOutgoingBytes(), WebSocketFrames::frameBytes (payloadBytes)) && socketHasRoom())
+        if (pass.mayQueueAudio (WebSocketFrames::frameBytes (payloadBytes)))
         {
             PhonePcm::convert (audio.data(), n, pcm.data());
 
@@ -236,16 +226,8 @@ bool PhoneSession::watchRate()
 
 bool PhoneSession::publishStateAndChat()
 {
-    const auto now = socketClockMs();
-
-    // A state that finds no room waits for the first pass that does, so
-    // states never pile up ahead of a page on a link that cannot carry one
-    // every interval, nor go out more often than that; chat may then pass a
-    // due state.
-    if (now - lastStateMs >= stateIntervalMs && room.mayQueueState (socket.queuedOutgoingBytes()) && socketHasRoom())
+    if (pass.takeStateTurn())
     {
-        lastStateMs = now;
-
         const auto names = server.getChannelNames ? server.getChannelNames() : juce::StringArray();
         const auto levels = server.getLevels ? server.getLevels() : juce::Array<float>();
 
@@ -267,7 +249,7 @@ bool PhoneSession::publishStateAndChat()
     }
 
     // A long log goes out in pieces as the text limit lets them queue.
-    while (nextChat < pendingChat.size() && room.mayQueueChat (socket.queuedOutgoingBytes()) && socketHasRoom())
+    while (nextChat < pendingChat.size() && pass.mayQueueChat())
         if (! sendAnswer (PhoneMessages::chat (pendingChat, nextChat)))
             return false;
 
@@ -282,7 +264,7 @@ bool PhoneSession::sendFormat()
         rate = 0.0;
 
     lastRate = rate;
-    room.setStreamBytesPerSecond (2.0 * PhoneMessages::announcedRate (rate));
+    pass.setStreamBytesPerSecond (2.0 * PhoneMessages::announcedRate (rate));
     return sendAnswer (PhoneMessages::format (rate));
 }
 
@@ -297,13 +279,8 @@ bool PhoneSession::sendFrame (int opcode, const void* data, size_t numBytes)
     WebSocketFrames::append (outgoing, opcode, data, numBytes);
 
     // Counted whole: a frame that fails half-way ends the link anyway.
-    bytesWritten += outgoing.size();
+    pass.wrote (outgoing.size());
     return socket.sendAll (outgoing.data(), outgoing.size(), options.sendDeadlineMs);
-}
-
-bool PhoneSession::socketHasRoom()
-{
-    return socket.waitWritable (0) == PhoneSocket::Wait::ready;
 }
 
 } // namespace Norvane

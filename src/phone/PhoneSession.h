@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "phone/PhoneLinkRoom.h"
+#include "phone/PhoneLinkPass.h"
 #include "phone/PhoneListenServer.h"
 
 namespace Norvane
@@ -21,9 +21,10 @@ namespace Norvane
     phone takes none of a started frame within the send deadline. What may
     queue for the phone beyond that is bounded in time, not bytes: the
     link's room (PhoneLinkRoom) follows what this phone acknowledges per
-    second. A due state goes first, at most once in its interval and only
-    while less than the room is queued; then new chat, in pieces of whole
-    lines (no message is longer than PhoneMessages::maxPayloadBytes), while
+    second, and the pass asks it through PhoneLinkPass, which also marks
+    the passes in which the room, not the desk, was the limit. A due state
+    goes first, at most once in its interval and only while less than the
+    room is queued; then new chat, in pieces of whole lines (no message is longer than PhoneMessages::maxPayloadBytes), while
     less than the wider text room is queued, so chat may pass a due state.
     Audio comes last, each frame only when it fits in the room; otherwise
     frames taken from the ring are skipped whole. On a link slower than the
@@ -41,8 +42,6 @@ public:
     static constexpr int passWaitMs = 10;
     static constexpr int maxReadsPerPass = 8;
     static constexpr int samplesPerRead = 4096;
-    static constexpr juce::int64 stateIntervalMs = 350;
-    static constexpr juce::int64 roundTripReadIntervalMs = 250;
 
     PhoneSession (PhoneListenServer& server, PhoneListenServer::Connection& connection);
 
@@ -60,8 +59,6 @@ private:
     bool sendFormat();
     bool sendAnswer (std::string_view text);
     bool sendFrame (int opcode, const void* data, size_t numBytes);
-    bool socketHasRoom();
-    void observeLink();
     bool shouldEnd() const;
     bool phoneHasStalled();
 
@@ -73,20 +70,28 @@ private:
     bool authed = false;
     int listenChannel = -1;
     int myGeneration = 0;
-    juce::int64 lastStateMs = 0;
     juce::int64 connectedMs = 0;
     double lastRate = 0.0;
     juce::int64 lastChatSeq = 0;
     std::vector<ChatMessage> pendingChat;   // fetched, from nextChat on not yet sent
     size_t nextChat = 0;
 
-    size_t queuedAfterLastPass = 0;
     juce::int64 lastAcknowledgedMs = 0;
 
-    PhoneLinkRoom room;
-    std::uint64_t bytesWritten = 0;   // every frame this link has sent, whole
-    double roundTripMs = 0.0;
-    juce::int64 nextRoundTripReadMs = 0;
+    struct SocketLink final : PhoneLinkPass::Link
+    {
+        explicit SocketLink (PhoneSocket& s) noexcept : socket (s) {}
+
+        juce::int64 nowMs() override;
+        size_t queuedBytes() override;
+        bool isWritable() override;
+        double minRoundTripMs() override;
+
+        PhoneSocket& socket;
+    };
+
+    SocketLink link;
+    PhoneLinkPass pass;
 
     std::vector<float> audio;
     std::vector<std::uint8_t> pcm;

@@ -430,12 +430,15 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (
         Buckets, LinkBottleneck,
-        testing::Values (Bottleneck { "Near10Mbit", { near (10000), near (10000) }, 0, 0 },
+        // A sender faster than a bucket keeps more than the bucket's burst
+        // queued in it, at the desk's own end where the bucket is near.
+        testing::Values (Bottleneck { "Near10Mbit", { near (10000), near (10000) }, 0, 2 * NamespaceLink::bucketBurstBytes },
                          // The round trip holds 125 kB at this rate.
                          Bottleneck { "Near10MbitOver100msRoundTrip", { near (10000), near (10000) }, 50, 60000 },
                          // The far queue fills, and only the desk's unacknowledged bytes tell of it.
                          Bottleneck { "Far200kbitWith3sQueue", { far (200, 3000), {} }, 3, 25000 },
-                         Bottleneck { "Near64kbit", { near (64), near (64) }, 3, 0 }),
+                         // Its second of queue is 8 kB at this rate.
+                         Bottleneck { "Near64kbit", { near (64), near (64) }, 3, 8000 }),
         [] (const testing::TestParamInfo<Bottleneck>& row) { return std::string (row.param.name); });
 
     //==============================================================================

@@ -11,6 +11,7 @@
 #include "platform/BoundedJson.h"
 #include "support/FakePhoneDesk.h"
 #include "support/NamespaceLink.h"
+#include "support/ListeningPlan.h"
 #include "support/NetworkNamespaceScope.h"
 #include "support/PhoneLinkRecorder.h"
 #include "support/PhoneTestClient.h"
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,15 +35,16 @@ namespace
     using Testing::PacketRelay;
     using Testing::PhoneLinkRecorder;
     using Testing::PhoneTestClient;
+    using Testing::selectingAfterIdling;
+    using Testing::steppingDown;
     using Side = NamespaceLink::Side;
 
     constexpr int listenChannel = 5;
     constexpr juce::int64 settleMs = 3000;         // after the select, before audio counts
     constexpr juce::int64 runMs = 30000;           // after the select
-    constexpr juce::int64 pageAtMs[] { 10000, 20000 };
-    constexpr juce::int64 pageWithinMs = 3000;
     constexpr double leastStreamBytesPerSecond = 95000.0;   // of the 96,000 the stream carries
     constexpr int mostGaps = 5;
+    constexpr double stateEveryMs = 350.0;         // what the phone expects of its labels
     constexpr int pairingWaitMs = 10000;           // a lost segment or two on a long round trip
 
     // {"msgs":[{..}]}: nothing the desk sends nests deeper.
@@ -55,6 +59,7 @@ namespace
         PacketRelay::Settings relay;
         bool longLabels;
         Expect expect;
+        Testing::ListeningPlan plan {};
     };
 
     void PrintTo (const RealLink& row, std::ostream* out) { *out << row.name; }
@@ -65,41 +70,55 @@ namespace
 
     juce::String pageText (int index) { return "Come to the desk (" + juce::String (index + 1) + ")"; }
 
-    /** What the phone got between settleMs and runMs after its select. */
+    /** What the phone got between settleMs and runMs after its select, and
+        before that since the select. */
     struct Findings
     {
         double audioBytesPerSecond = 0.0;
         int gaps = 0;
+        int gapsJustAfterSelect = 0;
         int foreignSamples = 0;                    // frames of another channel
         double statesReceivedPerSecond = 0.0;
+        double stateBytes = 0.0;                   // of the average state received
         double statesBuiltPerSecond = 0.0;
         juce::int64 pageDelayMs[2] { -1, -1 };     // -1: never arrived
+        size_t bytesAfterStep = 0;                 // of every message completed from stepCountedFromMs on
     };
 
     Findings examine (const std::vector<PhoneLinkRecorder::Message>& messages, juce::int64 selectedMs,
-                      const juce::int64 (&pagePostedMs)[2])
+                      const juce::int64 (&pagePostedMs)[2], juce::int64 stepCountedFromMs)
     {
         Findings findings;
         const auto from = selectedMs + settleMs;
         const auto to = selectedMs + runMs;
         const auto seconds = (double) (to - from) / 1000.0;
         size_t audioBytes = 0;
+        size_t stateBytes = 0;
         int states = 0;
         const PhoneLinkRecorder::Message* previousAudio = nullptr;
 
         for (const auto& message : messages)
         {
             const auto counted = message.completedMs >= from && message.completedMs < to;
+            const auto justAfterSelect = message.completedMs >= selectedMs && message.completedMs < from;
+
+            if (message.completedMs >= stepCountedFromMs && message.completedMs < to)
+                findings.bytesAfterStep += message.payloadBytes;
 
             if (message.opcode == WebSocketFrames::opBinary && message.payloadBytes >= 2)
             {
+                if (counted || justAfterSelect)
+                {
+                    auto& gaps = counted ? findings.gaps : findings.gapsJustAfterSelect;
+                    gaps += message.breaksInside;
+
+                    if (previousAudio != nullptr && ! FakePhoneDesk::follows (previousAudio->lastSample, message.firstSample))
+                        ++gaps;
+                }
+
                 if (counted)
                 {
                     audioBytes += message.payloadBytes;
-                    findings.gaps += message.breaksInside;
-
-                    if (previousAudio != nullptr && ! FakePhoneDesk::follows (previousAudio->lastSample, message.firstSample))
-                        ++findings.gaps;
 
                     if (FakePhoneDesk::channelOf (message.firstSample) != listenChannel)
                         ++findings.foreignSamples;
@@ -116,7 +135,10 @@ namespace
             const auto type = parsed.getProperty ("type", {}).toString();
 
             if (type == "state" && counted)
+            {
                 ++states;
+                stateBytes += message.payloadBytes;
+            }
 
             if (auto* lines = parsed.getProperty ("msgs", {}).getArray())
                 for (const auto& line : *lines)
@@ -128,6 +150,7 @@ namespace
 
         findings.audioBytesPerSecond = (double) audioBytes / seconds;
         findings.statesReceivedPerSecond = states / seconds;
+        findings.stateBytes = states > 0 ? (double) stateBytes / states : 0.0;
         return findings;
     }
 
@@ -235,17 +258,34 @@ namespace
         phone->sendText (R"({"type":"auth","code":")" + server->getPairingCode().toStdString() + "\"}");
         ASSERT_TRUE (phone->waitForMessage ("authok", pairingWaitMs).isObject());
 
+        // The recorder reads from now on, states and all; the select goes the
+        // other way on the same socket.
+        recorder = std::make_unique<PhoneLinkRecorder> (*phone);
+
+        const auto& plan = row.plan;
+        const auto stepKbit = (int) (plan.step.bytesPerSecond * 8.0 / 1000.0);
+
+        if (plan.idleMs > 0.0)
+            waitUntil (socketClockMs(), (juce::int64) plan.idleMs);
+
         phone->sendText (R"({"type":"select","i":)" + std::to_string (listenChannel) + "}");
         const auto selectedMs = socketClockMs();
-        recorder = std::make_unique<PhoneLinkRecorder> (*phone);
 
         waitUntil (selectedMs, settleMs);
         const auto statesBefore = desk.labelRequests();
         juce::int64 pagePostedMs[2] { 0, 0 };
+        auto stepped = stepKbit == 0;
 
         for (int page = 0; page < 2; ++page)
         {
-            waitUntil (selectedMs, pageAtMs[page]);
+            if (! stepped && plan.step.afterSelectMs < plan.pages[page].afterSelectMs)
+            {
+                waitUntil (selectedMs, (juce::int64) plan.step.afterSelectMs);
+                ASSERT_TRUE (link->changeRateTowardPhone (stepKbit)) << link->failure();
+                stepped = true;
+            }
+
+            waitUntil (selectedMs, (juce::int64) plan.pages[page].afterSelectMs);
             pagePostedMs[page] = socketClockMs();
             server->postChat ("DESK", pageText (page), true);
         }
@@ -255,7 +295,9 @@ namespace
         const auto linkEnded = recorder->linkEnded();
         recorder->stop();
 
-        auto findings = examine (recorder->messages(), selectedMs, pagePostedMs);
+        // What the bucket held at the step has gone by then.
+        const auto stepCountedFromMs = selectedMs + (juce::int64) plan.step.afterSelectMs + 3000;
+        auto findings = examine (recorder->messages(), selectedMs, pagePostedMs, stepCountedFromMs);
         findings.statesBuiltPerSecond = statesBuilt * 1000.0 / (double) (runMs - settleMs);
         const auto wallMs = socketClockMs() - startedMs;
 
@@ -272,12 +314,35 @@ namespace
             for (int page = 0; page < 2; ++page)
             {
                 EXPECT_GE (findings.pageDelayMs[page], 0) << "page " << page + 1 << " never arrived";
-                EXPECT_LE (findings.pageDelayMs[page], pageWithinMs) << "page " << page + 1;
+                EXPECT_LE ((double) findings.pageDelayMs[page], plan.pages[page].withinMs) << "page " << page + 1;
             }
         }
 
+        if (plan.mostGapsJustAfterSelect.has_value())
+            EXPECT_LE (findings.gapsJustAfterSelect, *plan.mostGapsJustAfterSelect) << "gaps in the first " << settleMs << " ms";
+
+        // A link that did not slow would make the pages' bounds easy.
+        if (stepKbit > 0)
+        {
+            const auto seconds = (double) (selectedMs + runMs - stepCountedFromMs) / 1000.0;
+            EXPECT_LE ((double) findings.bytesAfterStep,
+                       1.03 * plan.step.bytesPerSecond * seconds + NamespaceLink::bucketBurstBytes + 1514.0)
+                << "the link kept its rate";
+        }
+
+        // States at most once an interval, and at least half of what the
+        // slowest rate of this link carries, up to that pace.
+        const auto slowest = stepKbit > 0 ? plan.step.bytesPerSecond : row.shaping.towardPhone.kbitPerSecond * 125.0;
+        const auto carried = slowest / std::max (findings.stateBytes, 1.0);
+        EXPECT_LE (findings.statesBuiltPerSecond, 1000.0 / stateEveryMs + 1000.0 / (double) (runMs - settleMs));
+        // A link that slows holds its states back while what was queued at
+        // the step drains.
+        if (stepKbit == 0)
+            EXPECT_GE (findings.statesReceivedPerSecond, 0.5 * std::min (1000.0 / stateEveryMs, carried)) << "states fall behind";
+
         RecordProperty ("audioBytesPerSecond", (int) findings.audioBytesPerSecond);
         RecordProperty ("gaps", findings.gaps);
+        RecordProperty ("gapsJustAfterSelect", findings.gapsJustAfterSelect);
         RecordProperty ("page1DelayMs", (int) findings.pageDelayMs[0]);
         RecordProperty ("page2DelayMs", (int) findings.pageDelayMs[1]);
         RecordProperty ("statesBuiltPerSecondX10", (int) (findings.statesBuiltPerSecond * 10.0));
@@ -285,9 +350,9 @@ namespace
         RecordProperty ("wallMs", (int) wallMs);
         RecordProperty ("relay", relay->describe().toStdString());
 
-        std::printf ("[ real link] %s: audio %.0f B/s, %d gaps, pages after %lld and %lld ms (-1: never), "
+        std::printf ("[ real link] %s: audio %.0f B/s, %d gaps (%d before), pages after %lld and %lld ms (-1: never), "
                      "states %.2f/s built and %.2f/s received, %.1f s; relay %s\n",
-                     row.name, findings.audioBytesPerSecond, findings.gaps, (long long) findings.pageDelayMs[0],
+                     row.name, findings.audioBytesPerSecond, findings.gaps, findings.gapsJustAfterSelect, (long long) findings.pageDelayMs[0],
                      (long long) findings.pageDelayMs[1], findings.statesBuiltPerSecond, findings.statesReceivedPerSecond,
                      (double) wallMs / 1000.0, relay->describe().toRawUTF8());
     }
@@ -309,6 +374,9 @@ namespace
         testing::Values (
             // Fast enough for the stream many times over, but far away or lossy.
             RealLink { "Fast150msEachWay", nearBothWays (10000), { lagging (150), lagging (150), 1 }, false, Expect::wholeStream },
+            // A phone that idles before it listens starts as one that selected at once.
+            selectingAfterIdling (10000.0, RealLink { "Fast150msEachWaySelectingAfterIdling10s", nearBothWays (10000), { lagging (150), lagging (150), 7 },
+                                                    false, Expect::wholeStream }),
             RealLink { "Fast100msEachWayLosing1Percent", modellingThePath (nearBothWays (10000)), { lagging (100, 0.01), lagging (100, 0.01), 2 }, false, Expect::wholeStream },
             RealLink { "Fast75msEachWayLosing3Percent", modellingThePath (nearBothWays (10000)), { lagging (75, 0.03), lagging (75, 0.03), 3 }, false, Expect::wholeStream },
             // A congested access point down the path: its queue holds
@@ -317,7 +385,14 @@ namespace
             RealLink { "FarBottleneck200kbitWith3sQueue", { far (200, 3000), {} }, { lagging (3), lagging (3), 4 }, false, Expect::pagesInTime },
             // Slower than the stream by far; states alone can fill the last one.
             RealLink { "Near64kbit", nearBothWays (64), { lagging (3), lagging (3), 5 }, false, Expect::pagesInTime },
-            RealLink { "Near100kbitWithLongLabels", nearBothWays (100), { lagging (3), lagging (3), 6 }, true, Expect::pagesInTime }),
+            RealLink { "Near100kbitWithLongLabels", nearBothWays (100), { lagging (3), lagging (3), 6 }, true, Expect::pagesInTime },
+            // A fast link that slows while the phone listens, as one walking
+            // out of Wi-Fi range: what was queued drains (about 55 KB, 7 s at
+            // 64 kbit/s and 2.3 s at 200 kbit/s), and the desk adds little.
+            steppingDown ({ 10000.0, 64000 / 8.0 }, { 15000.0, 5000.0 }, { 17000.0, 3000.0 },
+                          RealLink { "Near10MbitFallingTo64kbit", nearBothWays (10000), { lagging (0), lagging (0), 8 }, false, Expect::pagesInTime }),
+            steppingDown ({ 10000.0, 200000 / 8.0 }, { 11000.0, 2500.0 }, { 17000.0, 3000.0 },
+                          RealLink { "Near10MbitFallingTo200kbit", nearBothWays (10000), { lagging (0), lagging (0), 9 }, false, Expect::pagesInTime })),
         [] (const testing::TestParamInfo<RealLink>& row) { return std::string (row.param.name); });
 }
 } // namespace Norvane

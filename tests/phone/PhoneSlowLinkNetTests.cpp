@@ -1,11 +1,11 @@
 #include "phone/PhoneMessages.h"
-#include "phone/PhoneSession.h"
 #include "phone/WebSocketFrames.h"
 #include "platform/BoundedJson.h"
 #include "support/PhoneServerFixture.h"
 #include "support/SlowPhoneReader.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Norvane
 {
@@ -67,15 +67,19 @@ namespace
         size_t seen = 0;
     };
 
-    /** Each state waits its interval; one more may fall at either end. */
-    int mostStatesIn (juce::int64 ms) { return (int) (ms / PhoneSession::stateIntervalMs) + 1; }
+    /** A state every 350 ms, as the phone expects its labels; one more may
+        fall at either end. */
+    int mostStatesIn (juce::int64 ms) { return (int) (ms / 350) + 1; }
 
     struct SlowLink
     {
         int bytesPerSecond;
-        double minAudioShare;   // of what the link drained; the states take what it cannot have
-        int labelLength = 0;    // of every channel's label; 0: the fake desk's short ones
+        std::optional<double> minAudioShare;   // of what the link drained
+        int labelLength = 0;                   // of every channel's label; 0: the fake desk's short ones
     };
+
+    // The states take all of the link, or more than it has.
+    constexpr std::optional<double> noAudioExpected {};
 
     void PrintTo (const SlowLink& link, std::ostream* out) { *out << link.bytesPerSecond << " bytes/s"; }
 
@@ -119,7 +123,8 @@ namespace
         const auto drained = reader.rateBetween (from, to);
         const auto audio = reader.rateBetween (from, to, WebSocketFrames::opBinary);
         EXPECT_GE (drained, 0.5 * bytesPerSecond) << "the desk leaves the link idle";
-        EXPECT_GE (audio, GetParam().minAudioShare * drained) << "audio gets too little of the link";
+        if (GetParam().minAudioShare.has_value())
+            EXPECT_GE (audio, *GetParam().minAudioShare * drained) << "audio gets too little of the link";
 
         const auto postedMs = socketClockMs();
         const auto firstAfterPost = reader.messages.size();
@@ -127,15 +132,12 @@ namespace
         ASSERT_TRUE (reader.readUntil ([&chat] (const auto& messages) { chat.from (messages); return chat.pageArrivedMs != 0; }, 20000))
             << "the page never arrived";
 
-        // Ahead of the page may stand the room the desk gives this link (half
-        // a second of it, measured over samples that may catch the reader's
-        // burst), with the state that may cross it, what the phone's own
-        // socket holds, and a frame the phone had begun to read. Counted in
-        // bytes, so a loaded machine cannot blur it.
-        const auto rules = loopbackOptions().linkRoom;
-        const auto mayMeasure = bytesPerSecond + SlowPhoneReader::burstBytes * 1000.0 / (double) rules.minSampleMs;
-        const auto room = std::max ((double) rules.minAudioBacklogBytes, mayMeasure * (double) rules.audioBacklogMs / 1000.0);
-        const auto mayStandAhead = (size_t) room + 2 * PhoneMessages::maxPayloadBytes + phoneSocketHoldsBytes;
+        // Ahead of the page may stand about half a second of what this link
+        // drains, with a burst of the reader's, a state that may cross it and
+        // a message the phone had begun to read, and what the phone's own
+        // socket holds. Counted in bytes, so a loaded machine cannot blur it.
+        const auto mayStandAhead = (size_t) (0.5 * bytesPerSecond + SlowPhoneReader::burstBytes)
+                                 + 2 * PhoneMessages::maxPayloadBytes + phoneSocketHoldsBytes;
         size_t stoodAhead = 0;
 
         for (auto i = firstAfterPost; i < chat.pageIndex; ++i)
@@ -158,7 +160,7 @@ namespace
     // kbit/s the states, about 8 kB/s with short labels, take all of the
     // link; at 100 kbit/s with 48-character labels they would take more.
     INSTANTIATE_TEST_SUITE_P (Rates, PhoneListeningOnASlowLink,
-                              testing::Values (SlowLink { 8000, 0.0 }, SlowLink { 12500, 0.0, 48 },
+                              testing::Values (SlowLink { 8000, noAudioExpected }, SlowLink { 12500, noAudioExpected, 48 },
                                                SlowLink { 25000, 0.4 }, SlowLink { 50000, 0.4 }, SlowLink { 87500, 0.4 }),
                               [] (const testing::TestParamInfo<SlowLink>& row)
                               {

@@ -43,9 +43,9 @@ namespace
         return { "ethtool", "-K", end, "tso", "off", "gso", "off", "gro", "off", "tx", "off" };
     }
 
-    juce::StringArray bucket (const juce::String& end, int kbitPerSecond, int queueMs)
+    juce::StringArray bucket (const juce::String& end, int kbitPerSecond, int queueMs, const char* verb = "add")
     {
-        return { "tc", "qdisc", "add", "dev", end, "root", "tbf",
+        return { "tc", "qdisc", verb, "dev", end, "root", "tbf",
                  "rate", juce::String (kbitPerSecond) + "kbit", "burst", juce::String (NamespaceLink::bucketBurstBytes) + "b",
                  "latency", juce::String (queueMs) + "ms" };
     }
@@ -168,8 +168,22 @@ std::unique_ptr<PacketRelay> NamespaceLink::startRelay (const PacketRelay::Setti
     return std::make_unique<PacketRelay> (relayDeskEnd, relayPhoneEnd, settings);
 }
 
+bool NamespaceLink::changeRateTowardPhone (int kbitPerSecond)
+{
+    if (towardPhone.kbitPerSecond <= 0 || kbitPerSecond <= 0)
+    {
+        whyDown = "the way toward the phone is not shaped";
+        return false;
+    }
+
+    towardPhone.kbitPerSecond = kbitPerSecond;
+    return shape (towardPhone, Side::desk, deskEnd, relayPhoneEnd, "change");
+}
+
 bool NamespaceLink::build (const Settings& settings)
 {
+    towardPhone = settings.towardPhone;
+
     for (const auto& name : names)
     {
         const auto result = SpawnedProgram::run ({ "ip", "netns", "add", name });
@@ -229,13 +243,13 @@ bool NamespaceLink::build (const Settings& settings)
         && waitUntilRunning();
 }
 
-bool NamespaceLink::shape (const Shaping& shaping, Side nearSide, const char* nearEnd, const char* farEnd)
+bool NamespaceLink::shape (const Shaping& shaping, Side nearSide, const char* nearEnd, const char* farEnd, const char* verb)
 {
     if (shaping.kbitPerSecond <= 0)
         return true;
 
     const auto near = shaping.place == Place::near;
-    return run (near ? nearSide : Side::relay, bucket (near ? nearEnd : farEnd, shaping.kbitPerSecond, shaping.queueMs));
+    return run (near ? nearSide : Side::relay, bucket (near ? nearEnd : farEnd, shaping.kbitPerSecond, shaping.queueMs, verb));
 }
 
 bool NamespaceLink::run (Side side, const juce::StringArray& arguments)

@@ -74,6 +74,11 @@ public:
 
     juce::StringArray namespaceNames() const { return { names[0], names[1], names[2] }; }
 
+    /** The bucket toward the phone, changed in place to a new rate with its
+        burst and queue kept, as a phone's Wi-Fi slows: what it holds stays
+        queued. False (see failure) when that way is not shaped or tc fails. */
+    bool changeRateTowardPhone (int kbitPerSecond);
+
     /** A relay between the relay namespace's two ends, started in it; check
         isRunning. nullptr when the namespace cannot be entered. */
     std::unique_ptr<PacketRelay> startRelay (const PacketRelay::Settings& settings) const;
@@ -83,11 +88,12 @@ public:
 
 private:
     bool build (const Settings& settings);
-    bool shape (const Shaping& shaping, Side nearSide, const char* nearEnd, const char* farEnd);
+    bool shape (const Shaping& shaping, Side nearSide, const char* nearEnd, const char* farEnd, const char* verb = "add");
     bool run (Side side, const juce::StringArray& arguments);
     bool chooseCongestionControl (Side side, const juce::String& name);
     bool waitUntilRunning();
 
+    Shaping towardPhone;
     juce::String names[3];
     juce::StringArray made;
     juce::String whyDown;

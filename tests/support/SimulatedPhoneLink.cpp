@@ -8,11 +8,27 @@ namespace Norvane::Testing
 namespace
 {
     constexpr double tickMs = 1.0;
+
+    // A full segment's trip: out at the bottleneck's rate, back at once.
+    double roundTripOf (const SimulatedPhoneLink::Shape& shape, double bytesPerSecond)
+    {
+        return 2.0 * shape.oneWayMs + (double) SimulatedPhoneLink::segmentBytes * 1000.0 / bytesPerSecond;
+    }
 }
 
 SimulatedPhoneLink::SimulatedPhoneLink (Shape linkShape)
-    : shape (linkShape), random (linkShape.seed), budgetBytes (linkShape.burstBytes)
+    : shape (linkShape),
+      bytesPerSecond (linkShape.bytesPerSecond),
+      smallestRoundTripMs (roundTripOf (linkShape, linkShape.bytesPerSecond)),
+      random (linkShape.seed),
+      budgetBytes (linkShape.burstBytes)
 {
+}
+
+void SimulatedPhoneLink::setBytesPerSecond (double newBytesPerSecond) noexcept
+{
+    bytesPerSecond = newBytesPerSecond;
+    smallestRoundTripMs = std::min (smallestRoundTripMs, roundTripOf (shape, bytesPerSecond));
 }
 
 std::uint64_t SimulatedPhoneLink::write (size_t numBytes)
@@ -22,17 +38,12 @@ std::uint64_t SimulatedPhoneLink::write (size_t numBytes)
     return writtenBytes;
 }
 
-double SimulatedPhoneLink::minRoundTripMs() const noexcept
-{
-    return 2.0 * shape.oneWayMs + (double) segmentBytes * 1000.0 / shape.bytesPerSecond;
-}
-
 void SimulatedPhoneLink::advanceTo (double nowMs)
 {
     while (clockMs + tickMs <= nowMs)
     {
         clockMs += tickMs;
-        budgetBytes = std::min (budgetBytes + shape.bytesPerSecond * tickMs / 1000.0,
+        budgetBytes = std::min (budgetBytes + bytesPerSecond * tickMs / 1000.0,
                                 std::max (shape.burstBytes, 2.0 * (double) segmentBytes));
         transmit (clockMs);
 

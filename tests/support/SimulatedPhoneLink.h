@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "phone/PhoneLinkPass.h"
+
 namespace Norvane::Testing
 {
 
@@ -15,11 +17,13 @@ namespace Norvane::Testing
     acknowledgement of everything sent after it until its retransmission
     gets through: one round trip after the loss, or a further timeout when
     the retransmission is lost too. queued() is what Linux's SIOCOUTQ tells:
-    written and not yet acknowledged, wherever the bytes wait.
+    written and not yet acknowledged, wherever the bytes wait. The rate may
+    change during a run, as a phone's Wi-Fi does; the smallest round trip is
+    the smallest the link has had, as the kernel keeps it.
 
     Not TCP: no congestion window, no receive window. It is the queue the
     desk sees on a slow link, a long one and a lossy one. */
-class SimulatedPhoneLink final
+class SimulatedPhoneLink final : public PhoneLinkPass::Link
 {
 public:
     struct Shape
@@ -42,9 +46,16 @@ public:
     /** Runs the link up to nowMs (which never goes back). */
     void advanceTo (double nowMs);
 
+    /** The bottleneck's rate from now on. */
+    void setBytesPerSecond (double bytesPerSecond) noexcept;
+
     std::uint64_t written() const noexcept { return writtenBytes; }
     size_t queued() const noexcept { return (size_t) (writtenBytes - ackedBytes); }
-    double minRoundTripMs() const noexcept;
+
+    juce::int64 nowMs() override { return (juce::int64) clockMs; }
+    size_t queuedBytes() override { return queued(); }
+    bool isWritable() override { return true; }
+    double minRoundTripMs() override { return smallestRoundTripMs; }
 
     /** When the phone's application has, or will have, every byte before
         streamEnd in order; negative while some of them are not yet sent. */
@@ -60,6 +71,8 @@ private:
     void transmit (double atMs);
 
     const Shape shape;
+    double bytesPerSecond;
+    double smallestRoundTripMs;
     std::mt19937 random;
     std::uniform_real_distribution<double> chance { 0.0, 1.0 };
 
