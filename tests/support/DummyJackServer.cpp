@@ -1,6 +1,7 @@
 #include "support/DummyJackServer.h"
 
 #include "platform/JackServerProbe.h"
+#include "support/ArgumentVector.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -23,22 +24,13 @@ DummyJackServer::DummyJackServer (int capturePorts)
     // real-time scheduling answers slowly, and the default refuses clients.
     const juce::StringArray args { "jackd", "--no-realtime", "-t", "5000", "-n", name, "-d", "dummy",
                                    "-C", juce::String (capturePorts), "-P", "2", "-r", "48000", "-p", "256" };
-    std::vector<std::string> storage;
-    std::vector<char*> argv;
-
-    for (auto& arg : args)
-        storage.push_back (arg.toStdString());
-
-    for (auto& arg : storage)
-        argv.push_back (arg.data());
-
-    argv.push_back (nullptr);
+    ArgumentVector argv (args);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    started = posix_spawnp (&pid, "jackd", &actions, nullptr, argv.data(), environ) == 0;
+    started = posix_spawnp (&pid, "jackd", &actions, nullptr, argv.get(), environ) == 0;
     posix_spawn_file_actions_destroy (&actions);
 }
 

@@ -1,14 +1,13 @@
 #include "support/PipedChild.h"
 
+#include "support/ArgumentVector.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <string>
-#include <vector>
 
 extern char** environ;
 
@@ -29,17 +28,9 @@ PipedChild::PipedChild (const Options& options)
         return;
     }
 
-    std::vector<std::string> storage { (options.argv0.isNotEmpty() ? options.argv0 : options.program.getFullPathName()).toStdString() };
-
-    for (const auto& argument : options.arguments)
-        storage.push_back (argument.toStdString());
-
-    std::vector<char*> argv;
-
-    for (auto& argument : storage)
-        argv.push_back (argument.data());
-
-    argv.push_back (nullptr);
+    juce::StringArray arguments (options.argv0.isNotEmpty() ? options.argv0 : options.program.getFullPathName());
+    arguments.addArray (options.arguments);
+    ArgumentVector argv (arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -53,7 +44,7 @@ PipedChild::PipedChild (const Options& options)
 
     const auto program = options.program.getFullPathName().toStdString();
 
-    if (posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.get(), environ) != 0)
         pid = -1;
 
     posix_spawn_file_actions_destroy (&actions);

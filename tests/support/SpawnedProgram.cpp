@@ -1,5 +1,7 @@
 #include "support/SpawnedProgram.h"
 
+#include "support/ArgumentVector.h"
+
 #include "phone/PhoneSocket.h"
 
 #include <cerrno>
@@ -82,18 +84,9 @@ SpawnedProgram::Result SpawnedProgram::run (const juce::StringArray& arguments, 
         return result;
     }
 
-    std::vector<std::string> storage;
-    storage.push_back (path.toStdString());
-
-    for (int i = 1; i < arguments.size(); ++i)
-        storage.push_back (arguments[i].toStdString());
-
-    std::vector<char*> argv;
-
-    for (auto& argument : storage)
-        argv.push_back (argument.data());
-
-    argv.push_back (nullptr);
+    auto withPath = arguments;
+    withPath.set (0, path);
+    ArgumentVector argv (withPath);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -102,7 +95,7 @@ SpawnedProgram::Result SpawnedProgram::run (const juce::StringArray& arguments, 
     posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDERR_FILENO);
 
     pid_t pid = -1;
-    const auto spawned = ::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const auto spawned = ::posix_spawn (&pid, argv.get()[0], &actions, nullptr, argv.get(), environ);
     posix_spawn_file_actions_destroy (&actions);
     ::close (pipeEnds[1]);
 
