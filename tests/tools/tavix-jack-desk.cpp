@@ -8,6 +8,7 @@
 //   file     opened without close-on-exec and held, as libjack and JUCE hold
 //            theirs; nothing the desk starts may inherit it
 // Lines in, and what each answers:
+//   scan     the device list asked for again: "scan <system listed 0|1>"
 //   connect  CONNECT on the device "system":
 //            "connect <ms the message thread was held> <running 0|1> <newest notice
 //            on one line, or ->"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -82,7 +84,9 @@ namespace
 
             while (std::getline (std::cin, line))
             {
-                if (line == "connect")
+                if (line == "scan")
+                    juce::MessageManager::callAsync ([this] { scan(); });
+                else if (line == "connect")
                     juce::MessageManager::callAsync ([this] { connect(); });
                 else if (line == "quit")
                     juce::MessageManager::callAsync ([this] { if (window != nullptr) window->closeButtonPressed(); });
@@ -93,16 +97,30 @@ namespace
             exitAsked.signal();
         }
 
-        void connect()
+        juce::ComboBox& deviceList()
         {
             for (auto* child : desk->getChildren())
-            {
                 if (auto* combo = dynamic_cast<juce::ComboBox*> (child))
-                {
-                    combo->setText ("system", juce::dontSendNotification);
-                    break;
-                }
-            }
+                    return *combo;
+
+            throw std::runtime_error ("no device list");
+        }
+
+        void scan()
+        {
+            desk->refreshDeviceList();
+            auto& combo = deviceList();
+            bool listed = false;
+
+            for (int i = 0; i < combo.getNumItems(); ++i)
+                listed = listed || combo.getItemText (i) == "system";
+
+            say (juce::String ("scan ") + (listed ? "1" : "0"));
+        }
+
+        void connect()
+        {
+            deviceList().setText ("system", juce::dontSendNotification);
 
             const auto before = boxes->shown.size();
             const auto started = juce::Time::getMillisecondCounterHiRes();

@@ -109,11 +109,21 @@ public:
         return ConnectReply { words[1].getIntValue(), words[2] == "1", notice == "-" ? juce::String() : notice };
     }
 
-    /** CONNECT until the device runs: a server that has just started may
-        turn a client away while it settles. */
-    bool connectWhileTheServerSettles()
+    /** Asks for the device list until it lists "system": a server that has
+        just started, on a loaded machine, may turn the desk's first scan away. */
+    bool scanUntilListed()
     {
         return Testing::waitUntil ([this]
+        {
+            child.send ("scan");
+            return child.readLine (20000) == juce::String ("scan 1");
+        });
+    }
+
+    /** CONNECT until the device runs, for the same reason. */
+    bool connectWhileTheServerSettles()
+    {
+        return scanUntilListed() && Testing::waitUntil ([this]
         {
             const auto reply = connect();
             return reply.has_value() && reply->running;
@@ -309,6 +319,12 @@ TEST_P (JackProbeLocation, TheDeskRunsOnlyTheProbeBesideItselfAndNeverPassesWith
 
     DeskProcess desk (options);
     ASSERT_TRUE (desk.ready) << "the desk did not come up";
+
+    // Only a desk that can ask lists the device.
+    if (! c.copiedAlone)
+    {
+        ASSERT_TRUE (desk.scanUntilListed());
+    }
 
     {
         const Stalled stalled (server.pid);
