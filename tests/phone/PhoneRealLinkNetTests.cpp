@@ -311,10 +311,15 @@ namespace
         }
         else
         {
+            // A link that slows keeps what its bucket already queued at the
+            // new rate, up to the bucket's queue, on top of what the desk
+            // holds: a page waits behind that too.
+            const double bucketQueueMs = plan.step.bytesPerSecond > 0.0 ? row.shaping.towardPhone.queueMs : 0.0;
+
             for (int page = 0; page < 2; ++page)
             {
                 EXPECT_GE (findings.pageDelayMs[page], 0) << "page " << page + 1 << " never arrived";
-                EXPECT_LE ((double) findings.pageDelayMs[page], plan.pages[page].withinMs) << "page " << page + 1;
+                EXPECT_LE ((double) findings.pageDelayMs[page], plan.pages[page].withinMs + bucketQueueMs) << "page " << page + 1;
             }
         }
 
